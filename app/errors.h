@@ -1,0 +1,35 @@
+// The program's family of errors. Every error the program raises on purpose
+// derives from Exception; the event dispatch shows its message in the error
+// box and the program goes on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A text that does not read as a number by the program's own rules.
+class ConversionError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The three floating-point failures that the arithmetic reports instead of
+// going on with an infinity or a NaN.
+class InvalidOperationError : public Exception {
+ public:
+  InvalidOperationError() : Exception("Invalid floating point operation") {}
+};
+
+class DivisionByZeroError : public Exception {
+ public:
+  DivisionByZeroError() : Exception("Floating point division by zero") {}
+};
+
+class OverflowError : public Exception {
+ public:
+  OverflowError() : Exception("Floating point overflow") {}
+};

@@ -1,0 +1,422 @@
+// The controls of the windowing layer. Every control has an owner that
+// destroys it (and, with it, everything it owns) and a parent in which it is
+// shown; positions are pixels at 96 dots per inch relative to the parent.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+
+class QWidget;
+
+namespace vcl {
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+enum TShiftStateFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+// Virtual key codes given to OnKeyDown.
+constexpr uint16_t VK_BACK = 8;
+constexpr uint16_t VK_TAB = 9;
+constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_ESCAPE = 27;
+constexpr uint16_t VK_SPACE = 32;
+
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+
+// Binds a handler method of a window or card to an event.
+template <class C>
+TNotifyEvent Method(C* object, void (C::*handler)(TObject*)) {
+  return [object, handler](TObject* sender) { (object->*handler)(sender); };
+}
+template <class C>
+TKeyEvent Method(C* object, void (C::*handler)(TObject*, uint16_t&, TShiftState)) {
+  return [object, handler](TObject* sender, uint16_t& key, TShiftState shift) {
+    (object->*handler)(sender, key, shift);
+  };
+}
+
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  // Destroys the owned components, the newest first, then leaves the owner.
+  ~TComponent() override;
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_.at(index); }
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;
+};
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;
+
+enum TCursor { crDefault, crHandPoint };
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBorderStyle { bsNone, bsSingle, bsSizeable };
+
+class TWinControl;
+
+class TControl : public TComponent {
+ public:
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  // Places the control in a parent; a visible control is then shown.
+  void SetParent(TWinControl* parent);
+
+  int Left() const;
+  void SetLeft(int left);
+  int Top() const;
+  void SetTop(int top);
+  int Width() const;
+  void SetWidth(int width);
+  int Height() const;
+  void SetHeight(int height);
+  void SetBounds(int left, int top, int width, int height);
+  virtual int ClientWidth() const;
+  virtual int ClientHeight() const;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  // akTop alone keeps the control's centre at the same proportion of the
+  // parent's width; akRight keeps its distance from the parent's right edge.
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors anchors);
+
+  TColor Color() const { return color_; }
+  // Setting a colour turns ParentColor off.
+  void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool parentColor);
+
+  // The control's own font; changing it turns ParentFont off.
+  TFont* Font() { return &font_; }
+  const TFont* Font() const { return &font_; }
+  void SetFont(const TFont& font) { font_.Assign(font); }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool parentFont);
+
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool showHint);
+
+  // What assistive technology reads as the control's name.
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& name);
+
+  void BringToFront();
+
+  // The toolkit's widget behind the control (for the layer and for tests).
+  QWidget* Handle() const { return widget_; }
+
+ protected:
+  TControl(TComponent* owner, QWidget* widget, bool windowed);
+  // Re-applies colour and font after a change of this control or its parent.
+  virtual void UpdateAppearance();
+  // The parent changed its size: follow the anchors.
+  void ParentResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+
+ private:
+  friend class TWinControl;
+  void ApplyVisibility();
+  void RememberAnchorDistances();
+
+  QWidget* widget_;
+  bool windowed_;
+  TWinControl* parent_ = nullptr;
+  bool visible_ = true;
+  TAlign align_ = alNone;
+  TAnchors anchors_ = akLeft | akTop;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = true;
+  TFont font_;
+  bool parentFont_ = true;
+  TCursor cursor_ = crDefault;
+  std::string hint_;
+  bool showHint_ = false;
+  double anchorCentre_ = 0.5;
+};
+
+class TWinControl : public TControl {
+ public:
+  ~TWinControl() override;
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(index); }
+
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int tabOrder);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool tabStop);
+
+  // Gives the keyboard focus to the control; on a window not yet shown, the
+  // control takes the focus when the window appears.
+  void SetFocus();
+  bool Focused() const;
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+
+ protected:
+  TWinControl(TComponent* owner, QWidget* widget);
+  // Lays out the aligned children in the client area: top, bottom, left,
+  // right, then client, each in the order of insertion.
+  void AlignControls();
+  // The widget in which children are placed (the client area).
+  virtual QWidget* ClientWidget() const;
+  // Called by the client widget when its size changed.
+  void ClientResized(int oldWidth, int oldHeight);
+
+ private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  void ApplyTabOrder();
+
+  std::vector<TControl*> controls_;
+  int tabOrder_ = -1;
+  bool tabStop_ = true;
+};
+
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  // bvRaised draws a one-pixel raised edge; bvNone draws none.
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut bevel);
+
+ private:
+  std::string caption_;
+  TBevelCut bevelOuter_ = bvRaised;
+};
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  // On by default: the label takes the size of its text in its font.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+
+ protected:
+  void UpdateAppearance() override;
+
+ private:
+  void FitToText();
+  bool autoSize_ = true;
+};
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* owner);
+
+  std::string Text() const;
+  void SetText(const std::string& text);
+  // Limits what the user types or pastes; text set by the program is kept
+  // whole. 0 means no limit.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int maxLength);
+  bool ReadOnly() const;
+  void SetReadOnly(bool readOnly);
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  TBevelKind BevelKind() const { return bevelKind_; }
+  void SetBevelKind(TBevelKind kind);
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut bevel);
+  TBevelCut BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TBevelCut bevel);
+
+  // Inner space between the box's edges and its text.
+  void SetMargins(int left, int right);
+
+ protected:
+  void UpdateAppearance() override;
+
+ private:
+  void UpdateFrame();
+  int maxLength_ = 0;
+  TBorderStyle borderStyle_ = bsSingle;
+  TBevelKind bevelKind_ = bkNone;
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvLowered;
+};
+
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  bool Checked() const;
+  // A change of the state raises OnClick, whoever makes it.
+  void SetChecked(bool checked);
+
+  TNotifyEvent OnClick;
+};
+
+// A flat picture button: it draws its glyph on its parent's background,
+// frames itself while the mouse is over it or holds it down, and never takes
+// the keyboard focus. A click is raised on release over the button.
+class TSpeedButton : public TControl {
+ public:
+  explicit TSpeedButton(TComponent* owner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  bool Flat() const { return flat_; }
+  void SetFlat(bool flat);
+  // A strip of NumGlyphs images side by side: normal, disabled, pressed.
+  // The colour of the strip's lower-left pixel is drawn transparent.
+  TPicture* Glyph() { return &glyph_; }
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int count);
+
+  TNotifyEvent OnClick;
+
+ private:
+  std::string caption_;
+  bool flat_ = true;
+  TPicture glyph_;
+  int numGlyphs_ = 1;
+};
+
+class TImage : public TControl {
+ public:
+  explicit TImage(TComponent* owner);
+
+  // Drawn at its own size from the top-left corner, clipped by the control.
+  TPicture* Picture() { return &picture_; }
+
+ private:
+  TPicture picture_;
+};
+
+enum TShapeType { stRectangle, stRoundRect };
+
+class TShape : public TControl {
+ public:
+  explicit TShape(TComponent* owner);
+
+  TShapeType Shape() const { return shape_; }
+  // stRoundRect rounds the corners by an ellipse a quarter of the shorter
+  // side across.
+  void SetShape(TShapeType shape);
+  TPen* Pen() { return &pen_; }
+  TBrush* Brush() { return &brush_; }
+
+ private:
+  TShapeType shape_ = stRectangle;
+  TPen pen_;
+  TBrush brush_;
+};
+
+class TScrollBox;
+
+class TControlScrollBar {
+ public:
+  // The scrollable extent of the content.
+  int Range() const;
+  // Sets the range and turns the box's AutoScroll off.
+  void SetRange(int range);
+  // Always within 0 .. Range - visible size.
+  int Position() const;
+  void SetPosition(int position);
+
+ private:
+  friend class TScrollBox;
+  TControlScrollBar(TScrollBox* box, bool vertical) : box_(box), vertical_(vertical) {}
+  TScrollBox* box_;
+  bool vertical_;
+};
+
+// A scrolling container. The Left and Top of a child are measured from the
+// visible part, so a child at content position (x, y) has x minus the
+// horizontal and y minus the vertical position.
+class TScrollBox : public TWinControl {
+ public:
+  explicit TScrollBox(TComponent* owner);
+  ~TScrollBox() override;
+
+  TControlScrollBar* VertScrollBar() { return &vert_; }
+  TControlScrollBar* HorzScrollBar() { return &horz_; }
+  // On: the ranges follow the children. Off: they stay as last set.
+  bool AutoScroll() const { return autoScroll_; }
+  void SetAutoScroll(bool autoScroll);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+
+ protected:
+  QWidget* ClientWidget() const override;
+
+ private:
+  friend class TControlScrollBar;
+  struct Scrolling;
+  std::unique_ptr<Scrolling> scrolling_;
+  TControlScrollBar vert_{this, true};
+  TControlScrollBar horz_{this, false};
+  bool autoScroll_ = true;
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* owner);
+  ~TTimer() override;
+
+  int Interval() const { return interval_; }
+  void SetInterval(int milliseconds);
+  bool Enabled() const { return enabled_; }
+  // Enabling a running timer changes nothing; switching it off and on starts
+  // a fresh period.
+  void SetEnabled(bool enabled);
+
+  TNotifyEvent OnTimer;
+
+ private:
+  struct Ticker;
+  std::unique_ptr<Ticker> ticker_;
+  int interval_ = 1000;
+  bool enabled_ = true;
+};
+
+}  // namespace vcl
