@@ -47,9 +47,12 @@ std::string FormatNumber(double value);
 //   FormatInteger(-5) -> "-5"
 std::string FormatInteger(int32_t value);
 
-// Brings a value to the nearest multiple of 10^-decimals (ties to even).
-// A value too large to have digits at that decimal, an infinity or a NaN is
-// returned unchanged.
-//   RoundToDecimals(12.345678, 5) -> 12.34568
+// Brings a value to the nearest multiple of 10^-decimals (ties to even). The
+// step is a double, so the result can be a unit in the last place away from
+// the double nearest the decimal, but it shows as that decimal. A value too
+// large to have digits at that decimal (more steps than a signed 64-bit count
+// holds), an infinity or a NaN is returned unchanged.
+//   RoundToDecimals(12.345678, 5) -> shown as "12,34568"
 //   RoundToDecimals(2.000005, 5)  -> 2
+//   RoundToDecimals(1e14, 5)      -> 1e14
 double RoundToDecimals(double value, int decimals);
