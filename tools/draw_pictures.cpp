@@ -487,8 +487,8 @@ QImage Icon(int size) {
   return image;
 }
 
-// Writes the pictures into one folder and keeps the list of them for the
-// resource file.
+// Writes the pictures into one folder; app/CMakeLists.txt lists the ones
+// compiled into the program.
 class Writer {
  public:
   explicit Writer(const QString& folder) : dir_(folder) {
@@ -505,41 +505,22 @@ class Writer {
     if (sharp.size() != normal.size() * 2) {
       Fail(QStringLiteral("%1@2x is not twice the size of %1").arg(name));
     }
-    Save(name + QStringLiteral(".png"), normal, true);
-    Save(name + QStringLiteral("@2x.png"), sharp, true);
+    Save(name + QStringLiteral(".png"), normal);
+    Save(name + QStringLiteral("@2x.png"), sharp);
   }
 
-  // Writes a file that the program does not compile in.
-  void Extra(const QString& path, const QImage& image) { Save(path, image, false); }
-
-  void ResourceFile() const {
-    QFile file(dir_.filePath(QStringLiteral("pictures.qrc")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-      Fail(QStringLiteral("cannot write %1").arg(file.fileName()));
-    }
-    QByteArray text = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"/pictures\">\n";
-    for (const QString& name : listed_) {
-      text += QStringLiteral("    <file alias=\"%1\">%1</file>\n").arg(name).toUtf8();
-    }
-    text += "  </qresource>\n</RCC>\n";
-    if (file.write(text) != text.size()) {
-      Fail(QStringLiteral("cannot write %1").arg(file.fileName()));
-    }
-  }
+  // Writes a picture without a sharp variant.
+  void Extra(const QString& path, const QImage& image) { Save(path, image); }
 
  private:
-  void Save(const QString& path, const QImage& image, bool listed) {
+  void Save(const QString& path, const QImage& image) {
     const QString full = dir_.filePath(path);
     if (!QDir().mkpath(QFileInfo(full).path()) || !image.save(full, "PNG")) {
       Fail(QStringLiteral("cannot write %1").arg(full));
     }
-    if (listed) {
-      listed_ << path;
-    }
   }
 
   QDir dir_;
-  QStringList listed_;
 };
 
 // A glyph strip's lower-left pixel names the colour that its button draws as
@@ -571,7 +552,6 @@ void DrawAll(const QString& folder) {
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     writer.Extra(QStringLiteral("icons/hicolor/%1x%1/apps/cifrozor.png").arg(size), Icon(size));
   }
-  writer.ResourceFile();
 }
 
 }  // namespace

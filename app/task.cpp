@@ -1,0 +1,223 @@
+#include "task.h"
+
+#include "errors.h"
+#include "main_form.h"
+#include "number_text.h"
+#include "preferences_form.h"
+#include "task_arithmetic.h"
+
+using namespace vcl;
+
+namespace {
+
+constexpr TColor kCardColour = RGB(160, 192, 160);
+constexpr TColor kCaptionColour = RGB(240, 240, 240);
+constexpr TColor kWrongColour = RGB(187, 0, 0);
+constexpr int kAnswerWidth = 65;
+constexpr int kGap = 8;
+
+// What a screen reader announces when the answer box takes the focus: the
+// caption and the task, with the expression's spacing collapsed.
+std::string SpokenTask(const std::string& caption, const std::string& expression) {
+  std::string spoken = caption + ": ";
+  for (char c : expression) {
+    if (c != ' ' || spoken.back() != ' ') {
+      spoken += c;
+    }
+  }
+  return spoken;
+}
+
+}  // namespace
+
+Task::Task(TWinControl* parent, int x, int y, const std::string& caption) {
+  answered = 0;
+  Generate();
+
+  textFont = MakeFont(-19, clBlack);
+  captionFont = MakeFont(-19, kCaptionColour);
+  wrongFont = MakeFont(-19, kWrongColour);
+  rightFont = MakeFont(-19, clGreen);
+  dotFont = MakeFont(-30, clBlack);
+  framePen = MakePen();
+  frameBrush = MakeBrush();
+
+  CardPanel = MakePanel(parent, kCardColour, x, y, 260, 100);
+  lblCaption = MakeLabel(CardPanel, captionFont, kCardColour, 8, 0, caption);
+  CardFrame = MakeShape(CardPanel, 0, 19, 260, 81);
+  const std::string expression = MakeExpression();
+  lblExpression = MakeLabel(CardPanel, textFont, clMoneyGreen, 13, 43, expression);
+  iptAnswer = MakeEdit(CardPanel, 174, 42);
+  iptAnswer->SetAccessibleName(SpokenTask(caption, expression));
+  Arrange();
+  iptAnswer->SetFocus();
+}
+
+Task::~Task() {
+  delete CardPanel;
+  delete captionFont;
+  delete textFont;
+  delete rightFont;
+  delete wrongFont;
+  delete dotFont;
+  delete framePen;
+  delete frameBrush;
+}
+
+void Task::Generate() {
+  // The settings are read live, in the order the drawing uses them.
+  TaskSettings settings;
+  settings.addition = PreferencesForm->chxPlus->Checked();
+  settings.subtraction = PreferencesForm->chxMinus->Checked();
+  settings.multiplication = PreferencesForm->chxMul->Checked();
+  settings.digits = PreferencesForm->iptPrecision->Text();
+  settings.bound = PreferencesForm->iptLimit->Text();
+  settings.negatives = PreferencesForm->chxIsNegativeAllowed->Checked();
+  const DrawnTask task = DrawTask(settings);
+  operation = task.operation;
+  a = task.a;
+  b = task.b;
+}
+
+std::string Task::MakeExpression() const { return MakeExpressionText({operation, a, b}); }
+
+void Task::Arrange() {
+  const int total = lblExpression->Width() + iptAnswer->Width() + kGap;
+  const int v = (CardFrame->Width() - total) / 2;
+  lblExpression->SetLeft(v);
+  iptAnswer->SetLeft(v + lblExpression->Width() + kGap);
+  // The dot of a multiplication sits in the run of spaces between the
+  // operands, just right of the first operand's text.
+  const int n = static_cast<int>(FormatNumber(a).size());
+  if (operation == kMultiplication) {
+    lblDot = MakeLabel(CardPanel, dotFont, clMoneyGreen, n == 1 ? v + 17 : v + 10 * n, 28, ".");
+  }
+}
+
+bool Task::Check() {
+  answered = 1;
+  double answer;
+  try {
+    answer = StoreDouble(ParseNumber(iptAnswer->Text()));
+  } catch (const Exception&) {
+    answer = 0;
+  }
+  const double result = TaskResult({operation, a, b});
+  iptAnswer->SetReadOnly(true);
+  if (IsRightAnswer(result, answer)) {
+    lblCaption->SetFont(*rightFont);
+    lblCaption->SetCaption("Верно!");
+    imgResult = MakeImage(CardPanel, 235, 75, MainForm->imgOk);
+    return true;
+  }
+  lblCaption->SetCaption("Неверно!");
+  lblCaption->SetFont(*wrongFont);
+  lblAnswer = MakeLabel(CardPanel, wrongFont, clMoneyGreen, lblExpression->Left() - 3, 73,
+                        "Ответ: " + FormatNumber(RoundToDecimals(result, 5)));
+  imgResult = MakeImage(CardPanel, 235, 75, MainForm->imgError);
+  return false;
+}
+
+TFont* Task::MakeFont(int height, TColor colour) {
+  auto* font = new TFont;
+  font->SetName("Times New Roman");
+  font->SetHeight(height);
+  font->SetColor(colour);
+  return font;
+}
+
+TPen* Task::MakePen() {
+  auto* pen = new TPen;
+  pen->SetColor(clWhite);
+  return pen;
+}
+
+TBrush* Task::MakeBrush() {
+  auto* brush = new TBrush;
+  brush->SetColor(clMoneyGreen);
+  return brush;
+}
+
+TPanel* Task::MakePanel(TWinControl* container, TColor colour, int left, int top, int width,
+                        int height) {
+  auto* panel = new TPanel(container);
+  panel->SetParent(container);
+  panel->SetBounds(left, top, width, height);
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(colour);
+  panel->Show();
+  return panel;
+}
+
+TLabel* Task::MakeLabel(TWinControl* container, const TFont* font, TColor colour, int left,
+                        int top, const std::string& text) {
+  auto* label = new TLabel(container);
+  label->SetParent(container);
+  label->SetLeft(left);
+  label->SetTop(top);
+  label->SetFont(*font);
+  label->SetColor(colour);
+  label->SetCaption(text);
+  label->Show();
+  return label;
+}
+
+TShape* Task::MakeShape(TWinControl* container, int left, int top, int width, int height) {
+  auto* shape = new TShape(container);
+  shape->SetParent(container);
+  shape->SetBounds(left, top, width, height);
+  shape->Pen()->Assign(*framePen);
+  shape->Brush()->Assign(*frameBrush);
+  shape->SetShape(stRoundRect);
+  shape->Show();
+  return shape;
+}
+
+TEdit* Task::MakeEdit(TWinControl* container, int left, int top) {
+  auto* edit = new TEdit(container);
+  edit->SetParent(container);
+  edit->SetLeft(left);
+  edit->SetTop(top);
+  edit->SetWidth(kAnswerWidth);
+  edit->SetText("");
+  edit->SetFont(*textFont);
+  edit->SetParentFont(false);
+  edit->SetColor(clSkyBlue);
+  edit->SetBorderStyle(bsNone);
+  edit->SetBevelKind(bkSoft);
+  edit->SetBevelOuter(bvLowered);
+  edit->SetBevelInner(bvNone);
+  edit->SetHeight(26);
+  edit->SetMargins(3, 3);
+  edit->Show();
+  edit->OnEnter = Method(this, &Task::iptAnswerEnter);
+  edit->OnExit = Method(this, &Task::iptAnswerExit);
+  edit->OnKeyDown = Method(this, &Task::iptAnswerKeyDown);
+  return edit;
+}
+
+TImage* Task::MakeImage(TWinControl* container, int left, int top, TImage* source) {
+  auto* image = new TImage(container);
+  image->SetParent(container);
+  image->SetLeft(left);
+  image->SetTop(top);
+  image->Picture()->Assign(*source->Picture());
+  image->Show();
+  return image;
+}
+
+void Task::iptAnswerEnter(TObject*) {
+  iptAnswer->SetColor(clSkyBlue);
+  iptAnswer->SetBevelKind(bkSoft);
+}
+
+void Task::iptAnswerExit(TObject*) {
+  iptAnswer->SetColor(clMoneyGreen);
+  iptAnswer->SetBevelKind(bkFlat);
+}
+
+void Task::iptAnswerKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_RETURN && answered != 1) {
+    MainForm->EnterPressed();
+  }
+}
