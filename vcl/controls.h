@@ -59,6 +59,11 @@ class TComponent : public TObject {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(index); }
 
+ protected:
+  // Destroys the owned components, the newest first. A control calls it
+  // before it lets its widget go, since owned controls may live inside it.
+  void DestroyComponents();
+
  private:
   TComponent* owner_;
   std::vector<TComponent*> components_;
@@ -75,6 +80,8 @@ enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 enum TBorderStyle { bsNone, bsSingle, bsSizeable };
 
 class TWinControl;
+class ControlEvents;
+class ControlLink;
 
 class TControl : public TComponent {
  public:
@@ -145,13 +152,23 @@ class TControl : public TComponent {
   virtual void UpdateAppearance();
   // The parent changed its size: follow the anchors.
   void ParentResized(int oldWidth, int oldHeight, int newWidth, int newHeight);
+  // The name read out when the program gives none.
+  virtual std::string FallbackAccessibleName() const { return {}; }
+  void UpdateAccessibleName();
+  // Moves the widget without telling the parent (for layouts of the parent).
+  void PlaceWidget(int left, int top, int width, int height);
 
  private:
   friend class TWinControl;
-  void ApplyVisibility();
+  friend class ControlEvents;
+  virtual void ApplyVisibility();
   void RememberAnchorDistances();
+  // Takes the parent's font and colour where the control follows them.
+  void AdoptParentLook();
+  void LookChanged();
 
   QWidget* widget_;
+  ControlLink* link_;
   bool windowed_;
   TWinControl* parent_ = nullptr;
   bool visible_ = true;
@@ -164,7 +181,12 @@ class TControl : public TComponent {
   TCursor cursor_ = crDefault;
   std::string hint_;
   bool showHint_ = false;
-  double anchorCentre_ = 0.5;
+  std::string accessibleName_;
+  bool adoptingFont_ = false;
+  // Horizontal and vertical centre as a share of the parent's client size,
+  // for a control anchored to neither side; below 0 while not known.
+  double anchorCentre_ = -1;
+  double anchorMiddle_ = -1;
 };
 
 class TWinControl : public TControl {
@@ -197,16 +219,33 @@ class TWinControl : public TControl {
   virtual QWidget* ClientWidget() const;
   // Called by the client widget when its size changed.
   void ClientResized(int oldWidth, int oldHeight);
+  // Compares the client widget's size with the last one seen and, when it
+  // changed, lays out the children again.
+  void SyncClientSize();
+  // A child was added, removed, moved, resized, shown or hidden.
+  virtual void ControlChanged(TControl* control);
 
  private:
   friend class TControl;
+  friend class ControlEvents;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
+  // Windowed controls lie above all drawn controls of the same parent, as
+  // drawn controls are painted on the parent itself.
+  void Restack(TControl* control);
   void ApplyTabOrder();
+  void ApplyFocusPolicy();
+  // The control's own size changed.
+  virtual void BoundsChanged();
+  // The control received the keyboard focus: the control that had it in the
+  // same window gets OnExit, this one OnEnter.
+  void FocusEntered();
 
   std::vector<TControl*> controls_;
   int tabOrder_ = -1;
   bool tabStop_ = true;
+  int clientWidth_ = 0;
+  int clientHeight_ = 0;
 };
 
 class TPanel : public TWinControl {
@@ -218,6 +257,9 @@ class TPanel : public TWinControl {
   // bvRaised draws a one-pixel raised edge; bvNone draws none.
   TBevelCut BevelOuter() const { return bevelOuter_; }
   void SetBevelOuter(TBevelCut bevel);
+
+ protected:
+  void UpdateAppearance() override;
 
  private:
   std::string caption_;
@@ -311,7 +353,12 @@ class TSpeedButton : public TControl {
 
   TNotifyEvent OnClick;
 
+ protected:
+  std::string FallbackAccessibleName() const override;
+  void UpdateAppearance() override;
+
  private:
+  void UpdateGlyph();
   std::string caption_;
   bool flat_ = true;
   TPicture glyph_;
@@ -324,6 +371,9 @@ class TImage : public TControl {
 
   // Drawn at its own size from the top-left corner, clipped by the control.
   TPicture* Picture() { return &picture_; }
+
+ protected:
+  void UpdateAppearance() override;
 
  private:
   TPicture picture_;
@@ -341,6 +391,9 @@ class TShape : public TControl {
   void SetShape(TShapeType shape);
   TPen* Pen() { return &pen_; }
   TBrush* Brush() { return &brush_; }
+
+ protected:
+  void UpdateAppearance() override;
 
  private:
   TShapeType shape_ = stRectangle;
@@ -390,6 +443,17 @@ class TScrollBox : public TWinControl {
 
  private:
   friend class TControlScrollBar;
+  friend class ControlEvents;
+  void ControlChanged(TControl* control) override;
+  void BoundsChanged() override;
+  // Ranges, scroll bars and visible part after any change of the box or of
+  // its children; positions are limited to the new ranges.
+  void UpdateScrolling();
+  int ContentExtent(bool vertical) const;
+  int VisibleSize(bool vertical) const;
+  int MaxPosition(bool vertical) const;
+  // Moves the view, and with it the children, to the position.
+  void ScrollTo(bool vertical, int position);
   struct Scrolling;
   std::unique_ptr<Scrolling> scrolling_;
   TControlScrollBar vert_{this, true};

@@ -57,16 +57,21 @@ class TForm : public TWinControl {
 
  private:
   friend class TApplication;
+  friend class TWinControl;
+  void ApplyVisibility() override;
   void PlaceOnScreen();
   void RaiseShow();
+  // Shows, raises and activates the window, so that it has the keyboard
+  // even where no window manager hands it over.
+  void MapWindow();
 
   TBorderStyle borderStyle_ = bsSizeable;
   TWindowState windowState_ = wsNormal;
   TPosition position_ = poDesigned;
   int modalResult_ = mrNone;
   bool inModalLoop_ = false;
-  struct ModalLoop;
-  std::unique_ptr<ModalLoop> modalLoop_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The program-wide application object: it owns the windows and runs the
@@ -77,6 +82,11 @@ class TApplication : public TComponent {
   // no argument can change how the toolkit behaves.
   TApplication(int argc, char** argv);
   ~TApplication() override;
+
+  // Whether a display can be opened; asked before the application is made,
+  // since the toolkit aborts the process when there is none. False comes
+  // with a one-line reason.
+  static bool DisplayAvailable(std::string* why);
 
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);

@@ -13,7 +13,9 @@ namespace vcl {
 // with the top byte 0xFF name a colour of the system's palette.
 using TColor = uint32_t;
 
-constexpr TColor RGB(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
+constexpr TColor RGB(unsigned r, unsigned g, unsigned b) {
+  return r | (g << 8) | (b << 16);
+}
 
 constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clWhite = RGB(255, 255, 255);
@@ -21,6 +23,7 @@ constexpr TColor clGray = RGB(128, 128, 128);
 constexpr TColor clGreen = RGB(0, 128, 0);
 constexpr TColor clMoneyGreen = RGB(192, 220, 192);
 constexpr TColor clSkyBlue = RGB(166, 202, 240);
+constexpr TColor clWindow = 0xFF000005;
 constexpr TColor clBtnFace = 0xFF00000F;
 constexpr TColor clWindowText = 0xFF000008;
 

@@ -1,0 +1,223 @@
+// The application object, the one event dispatch, boxes and modal windows.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "errors.h"
+#include "gui_test.h"
+
+namespace {
+
+using guitest::Box;
+using guitest::Place;
+using guitest::TestForm;
+using namespace vcl;
+
+class ApplicationTest : public guitest::GuiTest {};
+
+TEST_F(ApplicationTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
+  Application->SetTitle("Цифрозор - Десятичные дроби");
+  TestForm* form = ShowForm(200, 100);
+  auto* button = Place<TSpeedButton>(form, 10, 10, 40, 30);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) {
+    ++clicks;
+    if (clicks == 1) {
+      throw ConversionError("'abc' is not a valid floating point value");
+    }
+    if (clicks == 2) {
+      throw 42;
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    QTest::mouseClick(button->Handle(), Qt::LeftButton);
+  }
+  EXPECT_EQ(clicks, 3);
+  const std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
+  EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[1].title, "Цифрозор - Десятичные дроби");
+  EXPECT_EQ(boxes[1].text, "");
+  EXPECT_EQ(boxes[1].icon, QMessageBox::Critical);
+}
+
+TEST_F(ApplicationTest, OnShowRunsBeforeTheWindowAppearsWhichAnErrorDoesNotPrevent) {
+  TestForm form;
+  bool hiddenDuringOnShow = false;
+  form.OnShow = [&](TObject*) {
+    hiddenDuringOnShow = !form.Handle()->isVisible();
+    throw Exception("show failed");
+  };
+  form.ShowForm();
+  EXPECT_TRUE(hiddenDuringOnShow);
+  EXPECT_TRUE(form.Handle()->isVisible());
+  const std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "show failed");
+}
+
+class CreatedForm : public TestForm {
+ public:
+  explicit CreatedForm(TComponent* owner) : TestForm(owner) {
+    OnCreate = [this](TObject*) {
+      created = true;
+      throw Exception("create failed");
+    };
+  }
+  bool created = false;
+};
+
+TEST_F(ApplicationTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
+  CreatedForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->created);
+  ASSERT_EQ(TakeBoxes().size(), 1u);
+  ASSERT_EQ(Application->MainForm(), form);
+
+  bool shown = false;
+  form->OnShow = [&](TObject*) { shown = true; };
+  TTimer closer(nullptr);
+  closer.SetInterval(50);
+  closer.OnTimer = [&](TObject*) { form->Close(); };
+  // Should the loop not end, the test fails instead of hanging.
+  QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+  QElapsedTimer clock;
+  clock.start();
+  Application->Run();
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(form->Handle()->isVisible());
+}
+
+TEST_F(ApplicationTest, TimersTickWhileAMessageBoxIsOpen) {
+  HoldBoxes(400);
+  TTimer timer(nullptr);
+  timer.SetInterval(20);
+  int ticksDuringBox = 0;
+  timer.OnTimer = [&](TObject*) {
+    if (QApplication::activeModalWidget() != nullptr) {
+      ++ticksDuringBox;
+    }
+  };
+  Application->MessageBox("Предел Количество_знаков", "Параметры командной строки");
+  EXPECT_GE(ticksDuringBox, 5);
+  const std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Параметры командной строки");
+  EXPECT_EQ(boxes[0].text, "Предел Количество_знаков");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+}
+
+TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
+  TestForm* owner = ShowForm(300, 200);
+  auto* ownerButton = Place<TSpeedButton>(owner, 10, 10, 40, 30);
+  int ownerClicks = 0;
+  ownerButton->OnClick = [&](TObject*) { ++ownerClicks; };
+
+  TestForm dialog;
+  dialog.SetClientWidth(200);
+  dialog.SetClientHeight(100);
+  dialog.SetPosition(poScreenCenter);
+  auto* close = Place<TSpeedButton>(&dialog, 10, 10, 40, 30);
+  bool visibleAfterClose = false;
+  close->OnClick = [&](TObject*) {
+    dialog.SetModalResult(mrOk);
+    dialog.Close();
+    visibleAfterClose = dialog.Handle()->isVisible();
+  };
+  bool shown = false;
+  dialog.OnShow = [&](TObject*) { shown = true; };
+  QTimer::singleShot(0, qApp, [&] {
+    guitest::WaitUntil([&] { return dialog.Handle()->isVisible(); });
+    QTest::mouseClick(ownerButton->Handle(), Qt::LeftButton);
+    QTest::mouseClick(close->Handle(), Qt::LeftButton);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_FALSE(dialog.Handle()->isVisible());
+  EXPECT_EQ(ownerClicks, 0);
+
+  QTest::mouseClick(ownerButton->Handle(), Qt::LeftButton);
+  EXPECT_EQ(ownerClicks, 1);
+}
+
+TEST_F(ApplicationTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
+  TestForm dialog;
+  dialog.OnShow = [&](TObject*) { dialog.Close(); };
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_FALSE(dialog.Handle()->isVisible());
+}
+
+QProcessEnvironment Environment(bool withPlatform) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  if (withPlatform) {
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+  }
+  return environment;
+}
+
+QString RunProbe(const QStringList& arguments, const QProcessEnvironment& environment,
+                 int* exitCode = nullptr, QString* errors = nullptr) {
+  QProcess probe;
+  probe.setProcessEnvironment(environment);
+  probe.start(QStringLiteral(VCL_PROBE), arguments);
+  EXPECT_TRUE(probe.waitForFinished(30000));
+  if (exitCode != nullptr) {
+    *exitCode = probe.exitCode();
+  }
+  if (errors != nullptr) {
+    *errors = QString::fromUtf8(probe.readAllStandardError());
+  }
+  return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+TEST(ApplicationArguments, TheToolkitSeesNoneOfTheProgramsArguments) {
+  int exitCode = -1;
+  const QString output = RunProbe({"args", "-reverse", "-platform", "nowhere", "", "20 1"},
+                                  Environment(true), &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(output.toStdString(),
+            "count=6\n1=args\n2=-reverse\n3=-platform\n4=nowhere\n5=\n6=20 1\n7=\n"
+            "toolkit=1\ndirection=ltr\n");
+}
+
+TEST(ApplicationArguments, WithoutADisplayTheProgramSaysSoInOneLine) {
+  int exitCode = -1;
+  QString errors;
+  RunProbe({"args"}, Environment(false), &exitCode, &errors);
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("DISPLAY")) << errors.toStdString();
+}
+
+TEST(Pictures, TheSharperVariantIsTakenOnAScreenAtTwiceTheScale) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage normal(16, 15, QImage::Format_RGB32);
+  normal.fill(Qt::red);
+  ASSERT_TRUE(normal.save(folder.filePath("ok.png")));
+  QImage sharp(32, 30, QImage::Format_RGB32);
+  sharp.fill(Qt::blue);
+  ASSERT_TRUE(sharp.save(folder.filePath("ok@2x.png")));
+
+  QProcessEnvironment doubled = Environment(true);
+  doubled.insert("QT_SCALE_FACTOR", "2");
+  EXPECT_EQ(RunProbe({"picture", folder.filePath("ok.png")}, doubled).toStdString(),
+            "16 15 2 #0000ff\n");
+  EXPECT_EQ(RunProbe({"picture", folder.filePath("ok.png")}, Environment(true)).toStdString(),
+            "16 15 1 #ff0000\n");
+}
+
+}  // namespace

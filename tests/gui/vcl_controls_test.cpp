@@ -1,0 +1,362 @@
+// What each control does for the program: sizes, input, clicks, pictures.
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "errors.h"
+#include "gui_test.h"
+
+namespace {
+
+using guitest::Place;
+using guitest::TestForm;
+using namespace vcl;
+
+class ControlsTest : public guitest::GuiTest {};
+
+QImage Snapshot(TControl* control) {
+  return control->Handle()->grab().toImage();
+}
+
+QColor Pixel(const QImage& image, int x, int y) {
+  return image.pixelColor(x, y);
+}
+
+TEST_F(ControlsTest, ALabelTakesTheSizeOfItsTextInItsFont) {
+  TestForm* form = ShowForm(600, 100);
+  auto* label = Place<TLabel>(form, 241, 0, 10, 10);
+  label->Font()->SetName("Times New Roman");
+  label->Font()->SetHeight(-32);
+  label->Font()->SetStyle(fsBold);
+  label->SetCaption("Действия с десятичными дробями");
+  const QFontMetrics metrics(label->Handle()->font());
+  EXPECT_EQ(label->Handle()->font().pixelSize(), 32);
+  EXPECT_EQ(label->Width(),
+            metrics.horizontalAdvance(QString::fromUtf8("Действия с десятичными дробями")));
+  EXPECT_EQ(label->Height(), metrics.height());
+  // The face that stands in for the missing one has its widths.
+  EXPECT_NEAR(label->Width(), 491, 2);
+  EXPECT_NEAR(label->Height(), 36, 1);
+
+  const int before = label->Width();
+  label->SetCaption("Действия с десятичными дробями!");
+  EXPECT_GT(label->Width(), before);
+  EXPECT_EQ(label->Left(), 241);
+  EXPECT_EQ(label->AccessibleName(), "Действия с десятичными дробями!");
+}
+
+TEST_F(ControlsTest, MaxLengthBindsWhatTheUserTypesOrPastesButNotTheProgram) {
+  TestForm* form = ShowForm(200, 100);
+  auto* edit = Place<TEdit>(form, 10, 10, 57, 21);
+  edit->SetMaxLength(2);
+  edit->SetFocus();
+  QWidget* box = edit->Handle();
+
+  QTest::keyClicks(box, "123");
+  EXPECT_EQ(edit->Text(), "12");
+
+  edit->SetText("200");
+  EXPECT_EQ(edit->Text(), "200");
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClicks(box, "4");
+  EXPECT_EQ(edit->Text(), "200");
+
+  QApplication::clipboard()->setText("98765");
+  edit->SetText("1");
+  QTest::keyClick(box, Qt::Key_Home);
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->Text(), "91");
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->Text(), "98");
+}
+
+TEST_F(ControlsTest, KeyDownGivesVirtualKeysAndTheKeyStillReachesTheBox) {
+  TestForm* form = ShowForm(200, 100);
+  auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
+  edit->SetFocus();
+  std::vector<std::pair<uint16_t, TShiftState>> seen;
+  edit->OnKeyDown = [&](TObject* sender, uint16_t& key, TShiftState shift) {
+    EXPECT_EQ(sender, edit);
+    seen.emplace_back(key, shift);
+    if (key == 'B') {
+      key = 0;
+    }
+  };
+  int returns = 0;
+  QObject::connect(static_cast<QLineEdit*>(edit->Handle()), &QLineEdit::returnPressed,
+                   [&] { ++returns; });
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    uint16_t virtualKey;
+    TShiftState shift;
+  };
+  const Case cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, VK_RETURN, 0},
+      {Qt::Key_Return, Qt::ShiftModifier, VK_RETURN, ssShift},
+      {Qt::Key_Return, Qt::ControlModifier, VK_RETURN, ssCtrl},
+      {Qt::Key_Enter, Qt::KeypadModifier, VK_RETURN, 0},
+      {Qt::Key_Escape, Qt::NoModifier, VK_ESCAPE, 0},
+      {Qt::Key_Backspace, Qt::NoModifier, VK_BACK, 0},
+      {Qt::Key_A, Qt::NoModifier, 'A', 0},
+      {Qt::Key_A, Qt::ShiftModifier, 'A', ssShift},
+      {Qt::Key_7, Qt::NoModifier, '7', 0},
+      {Qt::Key_B, Qt::NoModifier, 'B', 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.virtualKey);
+    seen.clear();
+    QTest::keyClick(edit->Handle(), c.key, c.modifiers);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, c.virtualKey);
+    EXPECT_EQ(seen[0].second, c.shift);
+  }
+  // Every key went on to the box, but for the one the handler cleared.
+  EXPECT_EQ(returns, 4);
+  EXPECT_EQ(edit->Text(), "A7");
+}
+
+TEST_F(ControlsTest, AKeyHandlerMayDestroyItsOwnBox) {
+  TestForm* form = ShowForm(200, 100);
+  auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
+  edit->SetFocus();
+  const QPointer<QWidget> box = edit->Handle();
+  edit->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { delete edit; };
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(form->ControlCount(), 0);
+  EXPECT_EVENTUALLY(box.isNull());
+}
+
+TEST_F(ControlsTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
+  TestForm* form = ShowForm(200, 100);
+  auto* box = Place<TCheckBox>(form, 10, 10, 97, 17);
+  box->SetCaption("сложение");
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(box->Handle(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(clicks, 2);
+
+  // The rule of the operation boxes: the last box on switches itself back on.
+  clicks = 0;
+  box->OnClick = [&](TObject*) {
+    ++clicks;
+    if (!box->Checked()) {
+      box->SetChecked(true);
+    }
+  };
+  box->SetChecked(true);
+  QTest::mouseClick(box->Handle(), Qt::LeftButton, {}, QPoint(6, 8));
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(ControlsTest, ASpeedButtonClicksOnReleaseOverItselfAndLeavesTheFocusAlone) {
+  TestForm* form = ShowForm(300, 100);
+  auto* edit = Place<TEdit>(form, 10, 10, 65, 21);
+  edit->SetFocus();
+  EXPECT_EVENTUALLY(edit->Focused());
+  auto* button = Place<TSpeedButton>(form, 150, 10, 40, 30);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+
+  QTest::mouseClick(button->Handle(), Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(edit->Focused());
+
+  QTest::mousePress(button->Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseMove(form->Handle(), QPoint(290, 90));
+  QTest::mouseRelease(form->Handle(), Qt::LeftButton, {}, QPoint(290, 90));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(edit->Focused());
+}
+
+// A strip of three 8 x 8 images on magenta, each with a centre of its own
+// colour: red for normal, green for disabled, blue for pressed.
+QString WriteGlyphStrip(const QTemporaryDir& folder) {
+  QImage strip(24, 8, QImage::Format_RGB32);
+  strip.fill(Qt::magenta);
+  const QColor centres[] = {Qt::red, Qt::green, Qt::blue};
+  for (int i = 0; i < 3; ++i) {
+    for (int y = 2; y < 6; ++y) {
+      for (int x = 2; x < 6; ++x) {
+        strip.setPixelColor(i * 8 + x, y, centres[i]);
+      }
+    }
+  }
+  const QString path = folder.filePath("strip.png");
+  EXPECT_TRUE(strip.save(path));
+  return path;
+}
+
+TEST_F(ControlsTest, ASpeedButtonDrawsTheImageOfItsStateOnItsParent) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  TestForm* form = ShowForm(100, 100);
+  form->SetColor(clGray);
+  auto* button = Place<TSpeedButton>(form, 10, 10, 20, 20);
+  button->Glyph()->LoadFromFile(WriteGlyphStrip(folder).toStdString());
+  button->SetNumGlyphs(3);
+  const QColor gray(128, 128, 128);
+
+  // The glyph is centred: its image spans 6..13, its centre 8..11.
+  QImage image = Snapshot(button);
+  EXPECT_EQ(Pixel(image, 9, 9), QColor(Qt::red));
+  EXPECT_EQ(Pixel(image, 6, 6), gray);  // the magenta background is cut out
+  EXPECT_EQ(Pixel(image, 0, 0), gray);  // no frame while the mouse is away
+
+  QTest::mouseMove(button->Handle(), QPoint(3, 3));
+  EXPECT_EVENTUALLY(button->Handle()->underMouse());
+  image = Snapshot(button);
+  EXPECT_EQ(Pixel(image, 0, 0), QColor(Qt::white));  // raised frame
+  EXPECT_EQ(Pixel(image, 19, 19), QColor(160, 160, 160));
+
+  QTest::mousePress(button->Handle(), Qt::LeftButton, {}, QPoint(3, 3));
+  image = Snapshot(button);
+  EXPECT_EQ(Pixel(image, 0, 0), QColor(160, 160, 160));  // sunken frame
+  EXPECT_EQ(Pixel(image, 19, 19), QColor(Qt::white));
+  EXPECT_EQ(Pixel(image, 12, 12), QColor(Qt::blue));  // shifted right and down
+  EXPECT_EQ(Pixel(image, 8, 8), gray);
+  QTest::mouseRelease(button->Handle(), Qt::LeftButton, {}, QPoint(3, 3));
+
+  button->SetEnabled(false);
+  image = Snapshot(button);
+  EXPECT_EQ(Pixel(image, 9, 9), QColor(Qt::green));
+}
+
+TEST_F(ControlsTest, APictureBoxDrawsItsPictureFromTheCornerClipped) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage picture(16, 15, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(folder.filePath("ok.png")));
+  TestForm* form = ShowForm(100, 100);
+  form->SetColor(clWhite);
+  auto* model = Place<TImage>(form, 0, 0, 17, 17);
+  model->Picture()->LoadFromFile(folder.filePath("ok.png").toStdString());
+  EXPECT_EQ(model->Picture()->Width(), 16);
+  EXPECT_EQ(model->Picture()->Height(), 15);
+
+  auto* copy = Place<TImage>(form, 40, 40, 10, 20);
+  copy->Picture()->Assign(*model->Picture());
+  const QImage image = Snapshot(copy);
+  EXPECT_EQ(Pixel(image, 9, 14), QColor(Qt::red));
+  EXPECT_EQ(Pixel(image, 9, 15), QColor(Qt::white));
+
+  EXPECT_THROW(model->Picture()->LoadFromFile(folder.filePath("none.png").toStdString()),
+               Exception);
+}
+
+TEST_F(ControlsTest, ARoundRectShapeRoundsByAQuarterOfTheShorterSide) {
+  TestForm* form = ShowForm(300, 120);
+  form->SetColor(RGB(160, 192, 160));
+  auto* shape = Place<TShape>(form, 0, 19, 260, 81);
+  shape->Pen()->SetColor(clWhite);
+  shape->Brush()->SetColor(clMoneyGreen);
+  shape->SetShape(stRoundRect);
+  const QImage image = Snapshot(shape);
+  EXPECT_EQ(Pixel(image, 130, 0), QColor(Qt::white));
+  EXPECT_EQ(Pixel(image, 130, 80), QColor(Qt::white));
+  EXPECT_EQ(Pixel(image, 130, 40), QColor(192, 220, 192));
+  // Corners cut along an ellipse 20 across: outside it the form shows.
+  EXPECT_EQ(Pixel(image, 1, 1), QColor(160, 192, 160));
+  EXPECT_EQ(Pixel(image, 10, 0), QColor(Qt::white));
+  EXPECT_EQ(Pixel(image, 0, 10), QColor(Qt::white));
+}
+
+TEST_F(ControlsTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
+  TestForm* form = ShowForm(200, 100);
+  auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
+  edit->SetColor(clSkyBlue);
+  edit->SetBorderStyle(bsNone);
+  edit->SetBevelKind(bkSoft);
+  edit->SetBevelOuter(bvLowered);
+  edit->SetBevelInner(bvNone);
+  QImage image = Snapshot(edit);
+  EXPECT_EQ(Pixel(image, 0, 0), QColor(160, 160, 160));
+  EXPECT_EQ(Pixel(image, 64, 25), QColor(Qt::white));
+  EXPECT_EQ(Pixel(image, 1, 1), QColor(166, 202, 240));
+
+  edit->SetColor(clMoneyGreen);
+  edit->SetBevelKind(bkFlat);
+  image = Snapshot(edit);
+  EXPECT_EQ(Pixel(image, 0, 0), QColor(160, 160, 160));
+  EXPECT_EQ(Pixel(image, 64, 25), QColor(160, 160, 160));
+  EXPECT_EQ(Pixel(image, 1, 1), QColor(192, 220, 192));
+}
+
+TEST_F(ControlsTest, TimerEnablingARunningTimerKeepsItsPeriodAndARestartBeginsANewOne) {
+  // Ordering, not durations: the reference timer starts just before the
+  // timer under test is enabled, so a timer that began a new period would
+  // tick after the reference, one that did not well before it.
+  std::vector<std::string> ticks;
+  TTimer tested(nullptr);
+  tested.SetInterval(600);
+  tested.OnTimer = [&](TObject*) { ticks.push_back("tested"); };
+  TTimer reference(nullptr);
+  reference.SetEnabled(false);
+  reference.SetInterval(600);
+  reference.OnTimer = [&](TObject*) { ticks.push_back("reference"); };
+
+  guitest::Spin(300);
+  reference.SetEnabled(true);
+  tested.SetEnabled(true);
+  EXPECT_EVENTUALLY(ticks.size() >= 2);
+  ASSERT_GE(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0], "tested");
+  EXPECT_EQ(ticks[1], "reference");
+
+  // Off and on: a fresh period that begins after the reference's.
+  ticks.clear();
+  guitest::Spin(300);
+  reference.SetEnabled(false);
+  reference.SetEnabled(true);
+  tested.SetEnabled(false);
+  tested.SetEnabled(true);
+  EXPECT_EVENTUALLY(ticks.size() >= 2);
+  ASSERT_GE(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0], "reference");
+  EXPECT_EQ(ticks[1], "tested");
+}
+
+QAccessibleInterface* Accessible(TControl* control) {
+  return QAccessible::queryAccessibleInterface(control->Handle());
+}
+
+TEST_F(ControlsTest, AssistiveTechnologyReadsEveryControl) {
+  TestForm* form = ShowForm(300, 200);
+  auto* label = Place<TLabel>(form, 10, 10, 0, 0);
+  label->SetCaption("Заданий:");
+  EXPECT_EQ(label->AccessibleName(), "Заданий:");
+
+  auto* box = Place<TCheckBox>(form, 10, 40, 97, 17);
+  box->SetCaption("есть");
+  EXPECT_EQ(box->AccessibleName(), "есть");
+  EXPECT_EQ(Accessible(box)->role(), QAccessible::CheckBox);
+
+  auto* edit = Place<TEdit>(form, 10, 70, 57, 21);
+  edit->SetText("9");
+  ASSERT_NE(Accessible(edit)->textInterface(), nullptr);
+  EXPECT_EQ(Accessible(edit)->textInterface()->text(0, 1), "9");
+
+  auto* button = Place<TSpeedButton>(form, 10, 100, 97, 22);
+  EXPECT_EQ(Accessible(button)->role(), QAccessible::Button);
+  button->SetCaption("Сохранить");
+  EXPECT_EQ(button->AccessibleName(), "Сохранить");
+  button->SetHint("Выйти");
+  EXPECT_EQ(button->AccessibleName(), "Выйти");
+  button->SetAccessibleName("Закрыть");
+  EXPECT_EQ(button->AccessibleName(), "Закрыть");
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Where controls stand: alignment, anchors, stacking, windows on the screen,
+// the focus, ownership, and the look they take from their parents.
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <cmath>
+
+#include "gui_test.h"
+
+namespace {
+
+using guitest::Place;
+using guitest::TestForm;
+using namespace vcl;
+
+class LayoutTest : public guitest::GuiTest {};
+
+QRect Bounds(const TControl* control) {
+  return QRect(control->Left(), control->Top(), control->Width(), control->Height());
+}
+
+TEST_F(LayoutTest, AlignedPanelsShareTheClientAreaAndFollowItsSize) {
+  TestForm form;
+  form.SetClientWidth(969);
+  form.SetClientHeight(664);
+  auto* client = Place<TPanel>(&form, 0, 0, 10, 10);
+  client->SetAlign(alClient);
+  auto* right = Place<TPanel>(&form, 0, 0, 121, 10);
+  right->SetAlign(alRight);
+  auto* bottom = Place<TPanel>(&form, 0, 0, 10, 66);
+  bottom->SetAlign(alBottom);
+  auto* top = Place<TPanel>(&form, 0, 0, 10, 41);
+  top->SetAlign(alTop);
+  EXPECT_EQ(Bounds(top), QRect(0, 0, 969, 41));
+  EXPECT_EQ(Bounds(bottom), QRect(0, 598, 969, 66));
+  EXPECT_EQ(Bounds(right), QRect(848, 41, 121, 557));
+  EXPECT_EQ(Bounds(client), QRect(0, 41, 848, 557));
+
+  form.SetClientWidth(1280);
+  form.SetClientHeight(800);
+  EXPECT_EQ(Bounds(top), QRect(0, 0, 1280, 41));
+  EXPECT_EQ(Bounds(bottom), QRect(0, 734, 1280, 66));
+  EXPECT_EQ(Bounds(right), QRect(1159, 41, 121, 693));
+  EXPECT_EQ(Bounds(client), QRect(0, 41, 1159, 693));
+}
+
+TEST_F(LayoutTest, AnchorsKeepTheRightDistanceOrTheCentresShare) {
+  TestForm form;
+  form.SetClientWidth(969);
+  form.SetClientHeight(664);
+  auto* strip = Place<TPanel>(&form, 0, 0, 10, 41);
+  strip->SetAlign(alTop);
+  auto* exit = Place<TSpeedButton>(strip, 945, 0, 25, 25);
+  exit->SetAnchors(akRight | akTop);
+  auto* fixed = Place<TLabel>(strip, 48, 20, 0, 0);
+  fixed->SetCaption("Неправильно: 3");
+  auto* header = Place<TLabel>(strip, 241, 0, 0, 0);
+  header->Font()->SetName("Times New Roman");
+  header->Font()->SetHeight(-32);
+  header->SetCaption("Действия с десятичными дробями");
+  header->SetAnchors(akTop);
+  const double share = (241 + header->Width() / 2.0) / 969;
+
+  for (const int width : {1280, 800, 969}) {
+    SCOPED_TRACE(width);
+    form.SetClientWidth(width);
+    EXPECT_EQ(exit->Left(), width - 24);
+    EXPECT_EQ(fixed->Left(), 48);
+    EXPECT_EQ(header->Left(), std::lround(share * width - header->Width() / 2.0));
+  }
+
+  // A new caption keeps the left edge where it is.
+  form.SetClientWidth(1280);
+  const int left = header->Left();
+  header->SetCaption("Действия с целыми числами");
+  EXPECT_EQ(header->Left(), left);
+}
+
+TEST_F(LayoutTest, AMaximisedWindowFillsTheScreensAvailableArea) {
+  TestForm form;
+  form.SetBorderStyle(bsNone);
+  form.SetClientWidth(969);
+  form.SetClientHeight(664);
+  form.SetWindowState(wsMaximized);
+  auto* strip = Place<TPanel>(&form, 0, 0, 10, 41);
+  strip->SetAlign(alTop);
+  form.ShowForm();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(form.Handle()->geometry(), area);
+  EXPECT_TRUE(form.Handle()->isMaximized());
+  EXPECT_TRUE(form.Handle()->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(strip->Width(), area.width());
+}
+
+TEST_F(LayoutTest, AWindowAtTheScreenCentre) {
+  TestForm form;
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  form.SetPosition(poScreenCenter);
+  form.ShowForm();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(form.Handle()->geometry(), QRect(area.x() + (area.width() - 450) / 2,
+                                             area.y() + (area.height() - 261) / 2, 450, 261));
+}
+
+TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
+  TestForm form;
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
+  const QRegion mask = form.Handle()->mask();
+  for (const QPoint inside : {QPoint(225, 130), QPoint(32, 0), QPoint(0, 32), QPoint(417, 260),
+                              QPoint(449, 228), QPoint(10, 10)}) {
+    EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
+  }
+  for (const QPoint outside :
+       {QPoint(0, 0), QPoint(5, 5), QPoint(449, 0), QPoint(449, 260), QPoint(0, 260)}) {
+    EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
+  }
+}
+
+TEST_F(LayoutTest, WindowedControlsLieAboveDrawnControlsOfTheSameParent) {
+  TestForm* form = ShowForm(300, 150);
+  auto* panel = Place<TPanel>(form, 0, 0, 260, 100);
+  auto* edit = Place<TEdit>(panel, 20, 20, 65, 26);
+  auto* under = Place<TLabel>(panel, 0, 0, 0, 0);
+  under->SetColor(clMoneyGreen);
+  under->SetCaption("Задание 1 - метка во всю ширину");
+  auto* over = Place<TLabel>(panel, 0, 0, 0, 0);
+  over->SetColor(clWhite);
+  over->SetCaption("Верно!");
+  ASSERT_GT(under->Width(), 90);
+  QWidget* area = panel->Handle();
+  EXPECT_EQ(area->childAt(30, 8), edit->Handle());
+  EXPECT_EQ(area->childAt(5, 8), over->Handle());
+  EXPECT_EQ(area->childAt(85, 8), under->Handle());
+  under->BringToFront();
+  EXPECT_EQ(area->childAt(5, 8), under->Handle());
+  EXPECT_EQ(area->childAt(30, 8), edit->Handle());
+}
+
+int destroyed = 0;
+
+class CountedLabel : public TLabel {
+ public:
+  using TLabel::TLabel;
+  ~CountedLabel() override { ++destroyed; }
+};
+
+TEST_F(LayoutTest, DestroyingAPanelDestroysWhatItOwnsOnceAndReleasesTheRest) {
+  TestForm form;
+  auto* panel = Place<TPanel>(&form, 0, 0, 260, 100);
+  destroyed = 0;
+  std::vector<QPointer<QWidget>> widgets;
+  for (int i = 0; i < 3; ++i) {
+    widgets.emplace_back(Place<CountedLabel>(panel, 10, 10 * i, 0, 0)->Handle());
+  }
+  widgets.emplace_back(Place<TEdit>(panel, 100, 40, 65, 26)->Handle());
+  auto* stranger = Place<CountedLabel>(&form, 0, 0, 0, 0);
+  stranger->SetParent(panel);
+  ASSERT_EQ(panel->ControlCount(), 5);
+
+  delete panel;
+  EXPECT_EQ(destroyed, 3);
+  for (const auto& widget : widgets) {
+    EXPECT_TRUE(widget.isNull());
+  }
+  EXPECT_EQ(stranger->Parent(), nullptr);
+  EXPECT_EQ(form.ComponentCount(), 1);
+  EXPECT_EQ(form.ControlCount(), 0);
+  delete stranger;
+  EXPECT_EQ(destroyed, 4);
+  EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+TEST_F(LayoutTest, AHandlerMayDestroyThePanelThatHoldsItsButton) {
+  TestForm* form = ShowForm(300, 150);
+  auto* panel = Place<TPanel>(form, 0, 0, 260, 100);
+  auto* button = Place<TSpeedButton>(panel, 10, 10, 40, 30);
+  const QPointer<QWidget> panelWidget = panel->Handle();
+  button->OnClick = [&](TObject*) { delete panel; };
+  QTest::mouseClick(button->Handle(), Qt::LeftButton);
+  EXPECT_EQ(form->ControlCount(), 0);
+  EXPECT_EVENTUALLY(panelWidget.isNull());
+}
+
+TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
+  TestForm form;
+  EXPECT_EQ(form.Font()->Name(), "MS Sans Serif");
+  EXPECT_EQ(form.Handle()->font().pixelSize(), 11);
+  auto* panel = Place<TPanel>(&form, 0, 0, 260, 100);
+  panel->SetColor(clMoneyGreen);
+  panel->Font()->SetName("Times New Roman");
+  panel->Font()->SetHeight(-19);
+  EXPECT_FALSE(panel->ParentFont());
+  auto* label = Place<TLabel>(panel, 0, 0, 0, 0);
+  EXPECT_TRUE(label->ParentFont());
+  EXPECT_EQ(label->Font()->Height(), -19);
+  EXPECT_EQ(label->Handle()->font().pixelSize(), 19);
+  EXPECT_TRUE(label->ParentColor());
+  EXPECT_EQ(label->Color(), clMoneyGreen);
+  EXPECT_FALSE(label->Handle()->autoFillBackground());
+
+  panel->Font()->SetHeight(-30);
+  EXPECT_EQ(label->Handle()->font().pixelSize(), 30);
+  label->Font()->SetColor(RGB(187, 0, 0));
+  EXPECT_FALSE(label->ParentFont());
+  panel->Font()->SetHeight(-19);
+  EXPECT_EQ(label->Handle()->font().pixelSize(), 30);
+  EXPECT_EQ(label->Handle()->palette().color(QPalette::WindowText), QColor(187, 0, 0));
+
+  label->SetColor(clSkyBlue);
+  EXPECT_FALSE(label->ParentColor());
+  EXPECT_TRUE(label->Handle()->autoFillBackground());
+  EXPECT_EQ(label->Handle()->palette().color(QPalette::Window), QColor(166, 202, 240));
+}
+
+TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
+  TestForm form;
+  std::vector<std::string> log;
+  const auto make = [&](const std::string& name, int top) {
+    auto* edit = Place<TEdit>(&form, 10, top, 57, 21);
+    edit->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
+    edit->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
+    return edit;
+  };
+  TEdit* first = make("first", 10);
+  TEdit* second = make("second", 40);
+  TEdit* third = make("third", 70);
+  third->SetTabOrder(0);
+  EXPECT_EQ(third->TabOrder(), 0);
+  EXPECT_EQ(first->TabOrder(), 1);
+  EXPECT_EQ(second->TabOrder(), 2);
+
+  first->SetFocus();
+  form.ShowForm();
+  EXPECT_EVENTUALLY(first->Focused());
+  QTest::keyClick(first->Handle(), Qt::Key_Tab);
+  EXPECT_TRUE(second->Focused());
+  QTest::keyClick(second->Handle(), Qt::Key_Tab);
+  EXPECT_TRUE(third->Focused());
+  EXPECT_EQ(log, (std::vector<std::string>{"enter first", "exit first", "enter second",
+                                           "exit second", "enter third"}));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <cstdlib>
+
+#include "errors.h"
+#include "forms.h"
+#include "toolkit.h"
+#include "widgets.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+// The toolkit gets the program's name and nothing else, so no argument can
+// change how it behaves. It keeps references to both for its whole life.
+struct TApplication::Toolkit {
+  explicit Toolkit(const std::string& program) : name(program), argv{name.data(), nullptr} {}
+  std::string name;
+  int argc = 1;
+  char* argv[2];
+  QApplication application{argc, argv};
+};
+
+TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
+  for (int i = 0; i < argc; ++i) {
+    params_.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  }
+  if (params_.empty()) {
+    params_.emplace_back();
+  }
+  toolkit_ = std::make_unique<Toolkit>(params_[0]);
+  // The same look on every platform plugin, the offscreen one included.
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setQuitOnLastWindowClosed(false);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  // Widgets whose deletion was put off while a handler ran go before the
+  // toolkit does.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  toolkit_.reset();
+  if (Application == this) {
+    Application = nullptr;
+  }
+}
+
+bool TApplication::DisplayAvailable(std::string* why) {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) {
+    return true;
+  }
+  if (why != nullptr) {
+    *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  }
+  return false;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+  title_ = title;
+}
+
+void TApplication::RegisterForm(TForm* form) {
+  if (mainForm_ == nullptr) {
+    mainForm_ = form;
+  }
+  Raise(form->OnCreate, form);
+}
+
+void TApplication::Run() {
+  try {
+    if (mainForm_ == nullptr) {
+      return;
+    }
+    mainForm_->ShowForm();
+    // The main window may have been closed while it was being shown.
+    if (!terminated_) {
+      QApplication::exec();
+    }
+  } catch (const Exception& error) {
+    ShowException(error.what());
+  } catch (...) {
+    ShowException("");
+  }
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  // Ends every running loop, modal ones included.
+  QCoreApplication::exit(0);
+}
+
+namespace {
+
+void ShowBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text) {
+  QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
+void TApplication::MessageBox(const std::string& text, const std::string& caption) {
+  ShowBox(QMessageBox::NoIcon, caption, text);
+}
+
+void TApplication::ShowException(const std::string& message) {
+  ShowBox(QMessageBox::Critical, title_, message);
+}
+
+std::string TApplication::ParamStr(int index) const {
+  if (index < 0 || index >= static_cast<int>(params_.size())) {
+    return {};
+  }
+  return params_[static_cast<size_t>(index)];
+}
+
+}  // namespace vcl

@@ -1,0 +1,77 @@
+#include "controls.h"
+#include "toolkit.h"
+#include "widgets.h"
+
+namespace vcl {
+
+namespace {
+
+EditWidget* Box(QWidget* widget) {
+  return static_cast<EditWidget*>(widget);
+}
+
+}  // namespace
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new EditWidget) {
+  SetColor(clWindow);
+  SetBounds(0, 0, 121, 21);
+  UpdateFrame();
+}
+
+std::string TEdit::Text() const {
+  return FromQString(Box(Handle())->text());
+}
+
+void TEdit::SetText(const std::string& text) {
+  Box(Handle())->SetTextWhole(ToQString(text));
+}
+
+void TEdit::SetMaxLength(int maxLength) {
+  maxLength_ = maxLength;
+  Box(Handle())->SetLimit(maxLength);
+}
+
+bool TEdit::ReadOnly() const {
+  return Box(Handle())->isReadOnly();
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+  Box(Handle())->setReadOnly(readOnly);
+}
+
+void TEdit::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  UpdateFrame();
+}
+
+void TEdit::SetBevelKind(TBevelKind kind) {
+  bevelKind_ = kind;
+  UpdateFrame();
+}
+
+void TEdit::SetBevelOuter(TBevelCut bevel) {
+  bevelOuter_ = bevel;
+  UpdateFrame();
+}
+
+void TEdit::SetBevelInner(TBevelCut bevel) {
+  bevelInner_ = bevel;
+  UpdateFrame();
+}
+
+void TEdit::SetMargins(int left, int right) {
+  Box(Handle())->setTextMargins(left, 0, right, 0);
+}
+
+void TEdit::UpdateFrame() {
+  EditWidget* box = Box(Handle());
+  box->setFrame(borderStyle_ != bsNone);
+  box->SetBevel(bevelKind_, bevelOuter_, bevelInner_);
+}
+
+void TEdit::UpdateAppearance() {
+  TControl::UpdateAppearance();
+  Handle()->update();
+}
+
+}  // namespace vcl

@@ -1,0 +1,222 @@
+#include "graphics.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QStringList>
+#include <cmath>
+
+#include "errors.h"
+#include "toolkit.h"
+
+namespace vcl {
+
+TFont::TFont() = default;
+
+void TFont::Changed() {
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void TFont::SetName(const std::string& name) {
+  if (name_ != name) {
+    name_ = name;
+    Changed();
+  }
+}
+
+void TFont::SetHeight(int height) {
+  if (height_ != height) {
+    height_ = height;
+    Changed();
+  }
+}
+
+void TFont::SetColor(TColor color) {
+  if (color_ != color) {
+    color_ = color;
+    Changed();
+  }
+}
+
+void TFont::SetStyle(TFontStyles style) {
+  if (style_ != style) {
+    style_ = style;
+    Changed();
+  }
+}
+
+void TFont::SetCharset(int charset) {
+  if (charset_ != charset) {
+    charset_ = charset;
+    Changed();
+  }
+}
+
+void TFont::Assign(const TFont& source) {
+  name_ = source.name_;
+  height_ = source.height_;
+  color_ = source.color_;
+  style_ = source.style_;
+  charset_ = source.charset_;
+  Changed();
+}
+
+void TPen::SetColor(TColor color) {
+  color_ = color;
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void TPen::SetWidth(int width) {
+  width_ = width;
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void TPen::Assign(const TPen& source) {
+  color_ = source.color_;
+  width_ = source.width_;
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void TBrush::SetColor(TColor color) {
+  color_ = color;
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void TBrush::Assign(const TBrush& source) {
+  color_ = source.color_;
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+namespace {
+
+// "dir/name.png" -> "dir/name@2x.png"
+QString SharpVariant(const QString& path) {
+  const int slash = path.lastIndexOf(QLatin1Char('/'));
+  const int dot = path.lastIndexOf(QLatin1Char('.'));
+  if (dot <= slash) {
+    return path + QStringLiteral("@2x");
+  }
+  return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
+}  // namespace
+
+void TPicture::LoadFromFile(const std::string& path) {
+  const QString file = ToQString(path);
+  QPixmap pixmap;
+  // Only a screen drawn at twice the scale profits from the sharper file; the
+  // toolkit's loader does not look for it by itself.
+  if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0) {
+    const QString sharp = SharpVariant(file);
+    if (QFile::exists(sharp) && pixmap.load(sharp)) {
+      pixmap.setDevicePixelRatio(2.0);
+    }
+  }
+  if (pixmap.isNull() && !pixmap.load(file)) {
+    throw Exception("Cannot open file \"" + path + "\"");
+  }
+  auto data = std::make_shared<PictureData>();
+  data->pixmap = pixmap;
+  data_ = std::move(data);
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void TPicture::Assign(const TPicture& source) {
+  data_ = source.data_;
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+bool TPicture::Empty() const {
+  return !data_ || data_->pixmap.isNull();
+}
+
+int TPicture::Width() const {
+  return Empty() ? 0 : qRound(data_->pixmap.deviceIndependentSize().width());
+}
+
+int TPicture::Height() const {
+  return Empty() ? 0 : qRound(data_->pixmap.deviceIndependentSize().height());
+}
+
+QString ToQString(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+std::string FromQString(const QString& text) {
+  return text.toStdString();
+}
+
+QColor ToQColor(TColor color) {
+  if ((color & 0xFF000000u) == 0xFF000000u) {
+    switch (color & 0xFFu) {
+      case 5:   // window background
+      case 20:  // button highlight
+        return QColor(255, 255, 255);
+      case 15:  // button face
+        return QColor(240, 240, 240);
+      case 16:  // button shadow
+        return QColor(160, 160, 160);
+      default:  // window text and the other text colours
+        return QColor(0, 0, 0);
+    }
+  }
+  return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
+                static_cast<int>((color >> 16) & 0xFFu));
+}
+
+namespace {
+
+// Faces that a Windows desktop has and this one lacks, each followed by a
+// face drawn with the same character widths.
+QStringList Families(const std::string& name) {
+  const QString face = ToQString(name);
+  if (name == "Times New Roman") {
+    return {face, QStringLiteral("Liberation Serif")};
+  }
+  if (name == "Arial" || name == "MS Sans Serif" || name == "Microsoft Sans Serif") {
+    return {face, QStringLiteral("Liberation Sans")};
+  }
+  return {face};
+}
+
+}  // namespace
+
+QFont ToQFont(const TFont& font) {
+  QFont result;
+  result.setFamilies(Families(font.Name()));
+  result.setBold((font.Style() & fsBold) != 0);
+  result.setItalic((font.Style() & fsItalic) != 0);
+  if (font.Height() < 0) {
+    result.setPixelSize(-font.Height());
+  } else if (font.Height() > 0) {
+    // A positive height is the whole cell, leading included: scale the em so
+    // that ascent plus descent comes out at that height.
+    QFont probe = result;
+    probe.setPixelSize(100);
+    const qreal cell = QFontMetricsF(probe).height();
+    result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Height() * 100.0 / cell))));
+  }
+  return result;
+}
+
+}  // namespace vcl

@@ -1,0 +1,148 @@
+// The toolkit widgets behind the controls. Each widget keeps what it needs
+// to paint itself; the control pushes its settings into it. Private to the
+// layer.
+#pragma once
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QValidator>
+#include <QWidget>
+
+#include "controls.h"
+#include "forms.h"
+#include "toolkit.h"
+
+class QEventLoop;
+class QScrollBar;
+
+namespace vcl {
+
+// Watches every control's widget: size changes, keyboard focus, keys and the
+// mouse wheel are turned into the controls' layouts and events here.
+class ControlEvents : public QObject {
+ public:
+  static ControlEvents* Instance();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  using QObject::QObject;
+  static bool KeyDown(QWidget* widget, TWinControl* control, QKeyEvent* event);
+};
+
+// Raises an event through the dispatch. The handler is copied first, since
+// it may destroy the control that holds it.
+void Raise(const TNotifyEvent& event, TObject* sender);
+
+// A one-pixel edge: the first colour on the top and left sides, the second
+// on the bottom and right sides.
+void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
+              const QColor& bottomRight);
+QColor HighlightColor();
+QColor ShadowColor();
+
+struct TForm::State {
+  // The control of this window that last received the keyboard focus.
+  QPointer<QWidget> entered;
+  QEventLoop* modalLoop = nullptr;
+  bool closeRequested = false;
+};
+
+class FormWidget : public QWidget, public ControlLink {
+ public:
+  FormWidget();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+};
+
+class PanelWidget : public QWidget, public ControlLink {
+ public:
+  QString caption;
+  TBevelCut bevel = bvRaised;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class LabelWidget : public QLabel, public ControlLink {
+ public:
+  LabelWidget();
+};
+
+class EditWidget : public QLineEdit, public ControlLink {
+ public:
+  EditWidget();
+  // Text set by the program passes the length limit untouched.
+  void SetTextWhole(const QString& text);
+  void SetLimit(int maxLength) { maxLength_ = maxLength; }
+  void SetBevel(TBevelKind kind, TBevelCut outer, TBevelCut inner);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class Limit;
+  friend class Limit;
+  int maxLength_ = 0;
+  bool programmatic_ = false;
+  int lastLength_ = 0;
+  TBevelKind bevelKind_ = bkNone;
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvLowered;
+};
+
+class CheckBoxWidget : public QCheckBox, public ControlLink {};
+
+class SpeedButtonWidget : public QAbstractButton, public ControlLink {
+ public:
+  SpeedButtonWidget();
+  // The strip with its transparent colour already cut out.
+  void SetGlyph(const QPixmap& strip, int count);
+  void SetFlat(bool flat);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap strip_;
+  int count_ = 1;
+  bool flat_ = true;
+};
+
+class ImageWidget : public QWidget, public ControlLink {
+ public:
+  QPixmap picture;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class ShapeWidget : public QWidget, public ControlLink {
+ public:
+  TShapeType shape = stRectangle;
+  QColor penColor;
+  int penWidth = 1;
+  QColor brushColor;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The frame, the visible part in which the children live, and the two bars.
+class ScrollBoxWidget : public QWidget, public ControlLink {
+ public:
+  ScrollBoxWidget();
+  QWidget* viewport;
+  QScrollBar* horizontal;
+  QScrollBar* vertical;
+  int frame = 2;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace vcl
