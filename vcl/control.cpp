@@ -15,7 +15,7 @@ TControl::TControl(TComponent* owner, QWidget* widget, bool windowed)
       link_(dynamic_cast<ControlLink*>(widget)),
       windowed_(windowed),
       // A window is shown only on request; a control shows once it has a parent.
-      visible_(!widget->isWindow()) {
+      visible_(dynamic_cast<FormWidget*>(widget) == nullptr) {
   link_->control = this;
   widget_->installEventFilter(ControlEvents::Instance());
   font_.OnChange = [this] {

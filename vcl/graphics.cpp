@@ -206,6 +206,10 @@ QFont ToQFont(const TFont& font) {
   result.setFamilies(Families(font.Name()));
   result.setBold((font.Style() & fsBold) != 0);
   result.setItalic((font.Style() & fsItalic) != 0);
+  // Hinted advances come closest to the widths the program was laid out
+  // with (a -32 bold title measures 492 pixels here against 491 there,
+  // unhinted 497).
+  result.setHintingPreference(QFont::PreferFullHinting);
   if (font.Height() < 0) {
     result.setPixelSize(-font.Height());
   } else if (font.Height() > 0) {

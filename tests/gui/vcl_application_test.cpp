@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "errors.h"
 #include "gui_test.h"
@@ -135,10 +136,11 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   };
   bool shown = false;
   dialog.OnShow = [&](TObject*) { shown = true; };
+  // Clicks go through the windows, where the platform applies modality.
   QTimer::singleShot(0, qApp, [&] {
-    guitest::WaitUntil([&] { return dialog.Handle()->isVisible(); });
-    QTest::mouseClick(ownerButton->Handle(), Qt::LeftButton);
-    QTest::mouseClick(close->Handle(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.Handle()));
+    QTest::mouseClick(owner->Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
+    QTest::mouseClick(dialog.Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
   });
   EXPECT_EQ(dialog.ShowModal(), mrOk);
   EXPECT_TRUE(shown);
@@ -146,7 +148,7 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   EXPECT_FALSE(dialog.Handle()->isVisible());
   EXPECT_EQ(ownerClicks, 0);
 
-  QTest::mouseClick(ownerButton->Handle(), Qt::LeftButton);
+  QTest::mouseClick(owner->Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
   EXPECT_EQ(ownerClicks, 1);
 }
 

@@ -102,7 +102,8 @@ TEST_F(DemoTest, AWindowWorkedWithRealInput) {
     QTest::mouseClick(more->Handle(), Qt::LeftButton);
   }
   EXPECT_EQ(work->ControlCount(), 5);
-  EXPECT_TRUE(answer->Focused());
+  // The box took the focus with its click; the button leaves it there.
+  EXPECT_TRUE(negative->Focused());
   EXPECT_EQ(work->VertScrollBar()->Range(), 40 + 120 * 4 + 100);
   const QPoint inside(50, 50);
   QWheelEvent wheel(inside, work->Handle()->mapToGlobal(inside), QPoint(), QPoint(0, -120),

@@ -123,7 +123,7 @@ TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
 TEST_F(LayoutTest, WindowedControlsLieAboveDrawnControlsOfTheSameParent) {
   TestForm* form = ShowForm(300, 150);
   auto* panel = Place<TPanel>(form, 0, 0, 260, 100);
-  auto* edit = Place<TEdit>(panel, 20, 20, 65, 26);
+  auto* edit = Place<TEdit>(panel, 20, 2, 65, 26);
   auto* under = Place<TLabel>(panel, 0, 0, 0, 0);
   under->SetColor(clMoneyGreen);
   under->SetCaption("Задание 1 - метка во всю ширину");
