@@ -72,4 +72,9 @@ TControl* ControlOf(const QWidget* widget) {
   return link != nullptr ? link->control : nullptr;
 }
 
+TWinControl* WindowedOf(const QWidget* widget) {
+  const auto* link = dynamic_cast<const ControlLink*>(widget);
+  return link != nullptr ? link->windowed : nullptr;
+}
+
 }  // namespace vcl

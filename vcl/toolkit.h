@@ -16,6 +16,7 @@ class QWidget;
 namespace vcl {
 
 class TControl;
+class TWinControl;
 
 struct PictureData {
   QPixmap pixmap;
@@ -43,8 +44,12 @@ void DisposeObject(QObject* object);
 class ControlLink {
  public:
   TControl* control = nullptr;
+  // Set only while the windowed part of the control exists, from the end of
+  // its construction to the start of its destruction.
+  TWinControl* windowed = nullptr;
 };
 
 TControl* ControlOf(const QWidget* widget);
+TWinControl* WindowedOf(const QWidget* widget);
 
 }  // namespace vcl

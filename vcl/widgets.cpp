@@ -114,11 +114,10 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   auto* widget = static_cast<QWidget*>(watched);
-  TControl* control = ControlOf(widget);
-  if (control == nullptr || !control->windowed_) {
+  TWinControl* windowed = WindowedOf(widget);
+  if (windowed == nullptr) {
     return false;
   }
-  auto* windowed = static_cast<TWinControl*>(control);
   switch (event->type()) {
     case QEvent::Resize:
       windowed->BoundsChanged();
@@ -162,7 +161,7 @@ bool ControlEvents::KeyDown(QWidget* widget, TWinControl* control, QKeyEvent* ev
   const QPointer<QWidget> guard(widget);
   Dispatch([&] { handler(control, key, shift); });
   // The handler may have destroyed the control: its widget takes no more keys.
-  if (guard.isNull() || ControlOf(guard) != control) {
+  if (guard.isNull() || WindowedOf(guard) != control) {
     return true;
   }
   return key == 0;

@@ -30,9 +30,12 @@ std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls) {
 TWinControl::TWinControl(TComponent* owner, QWidget* widget)
     : TControl(owner, widget, true),
       clientWidth_(widget->width()),
-      clientHeight_(widget->height()) {}
+      clientHeight_(widget->height()) {
+  link_->windowed = this;
+}
 
 TWinControl::~TWinControl() {
+  link_->windowed = nullptr;
   DestroyComponents();
   // Children owned elsewhere stay alive; taking them out keeps the toolkit
   // from deleting their widgets along with this one.
@@ -162,7 +165,7 @@ void TWinControl::FocusEntered() {
     return;
   }
   TForm::State& state = *form->state_;
-  auto* previous = static_cast<TWinControl*>(ControlOf(state.entered));
+  TWinControl* previous = WindowedOf(state.entered);
   if (previous == this) {
     return;
   }
@@ -171,7 +174,7 @@ void TWinControl::FocusEntered() {
   if (previous != nullptr) {
     Raise(previous->OnExit, previous);
   }
-  if (!self.isNull() && ControlOf(self) == this) {
+  if (!self.isNull() && WindowedOf(self) == this) {
     Raise(OnEnter, this);
   }
 }
