@@ -80,7 +80,9 @@ void TApplication::Run() {
     mainForm_->ShowForm();
     // The main window may have been closed while it was being shown.
     if (!terminated_) {
+      running_ = true;
       QApplication::exec();
+      running_ = false;
     }
   } catch (const Exception& error) {
     ShowException(error.what());
@@ -91,8 +93,11 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   terminated_ = true;
-  // Ends every running loop, modal ones included.
-  QCoreApplication::exit(0);
+  // Ends every running loop, modal ones included. Outside Run the request
+  // would linger and end the next modal loop at once.
+  if (running_) {
+    QCoreApplication::exit(0);
+  }
 }
 
 namespace {

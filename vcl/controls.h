@@ -309,9 +309,6 @@ class TEdit : public TWinControl {
   // Inner space between the box's edges and its text.
   void SetMargins(int left, int right);
 
- protected:
-  void UpdateAppearance() override;
-
  private:
   void UpdateFrame();
   int maxLength_ = 0;

@@ -69,9 +69,4 @@ void TEdit::UpdateFrame() {
   box->SetBevel(bevelKind_, bevelOuter_, bevelInner_);
 }
 
-void TEdit::UpdateAppearance() {
-  TControl::UpdateAppearance();
-  Handle()->update();
-}
-
 }  // namespace vcl

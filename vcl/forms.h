@@ -124,6 +124,7 @@ class TApplication : public TComponent {
   std::string title_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool running_ = false;
   struct Toolkit;
   std::unique_ptr<Toolkit> toolkit_;
 };

@@ -96,6 +96,15 @@ TEST_F(ApplicationTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(Application->Terminated());
   EXPECT_FALSE(form->Handle()->isVisible());
+
+  // Closed once more outside the loop, it leaves later modal loops alone.
+  form->Close();
+  HoldBoxes(200);
+  QElapsedTimer open;
+  open.start();
+  Application->MessageBox("Готово", "Цифрозор");
+  EXPECT_GE(open.elapsed(), 150);
+  EXPECT_EQ(TakeBoxes().size(), 1u);
 }
 
 TEST_F(ApplicationTest, TimersTickWhileAMessageBoxIsOpen) {
