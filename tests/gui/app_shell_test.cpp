@@ -28,12 +28,26 @@ TEST_F(CommandLine, FillsTheSettingsWhichTheFirstShowingRepairs) {
       {"all seven", {"20", "1", "5", "1", "0", "0", "1"}, "20", "1", "5", true, true, true, true},
       {"bound that does not convert", {"abc"}, "-9", "2", "9", false, true, true, false},
       {"bound with a point", {"1.5"}, "1.5", "2", "9", false, true, true, false},
-      {"more tasks than typing allows", {"9", "2", "200"}, "9", "2", "200", false, true, true,
+      {"more tasks than typing allows",
+       {"9", "2", "200"},
+       "9",
+       "2",
+       "200",
+       false,
+       true,
+       true,
        false},
       {"hexadecimal digits", {"9", "xA"}, "9", "xA", "9", false, true, true, false},
       {"digits and tasks repaired", {"9", "x", "7 "}, "9", "2", "9", false, true, true, false},
-      {"flags other than 1", {"9", "2", "9", "yes", "true", "01", " 1"}, "9", "2", "9", false,
-       true, true, false},
+      {"flags other than 1",
+       {"9", "2", "9", "yes", "true", "01", " 1"},
+       "9",
+       "2",
+       "9",
+       false,
+       true,
+       true,
+       false},
       {"help elsewhere is a text", {"9", "/?", "/?"}, "9", "2", "9", false, true, true, false},
   };
   for (const CommandLineCase& c : cases) {
@@ -124,8 +138,8 @@ TEST_F(MainWindow, ClockShowsTheCountFromBeforeEachTick) {
   EXPECT_EQ(MainForm->lblTimeElapsed->Caption(), "00:00");
   EXPECT_EQ(elapsedSeconds, 3601);
   // The real timer drives it once a second.
-  EXPECT_TRUE(guitest::WaitUntil([] { return MainForm->lblTimeElapsed->Caption() == "00:01"; },
-                                 4000));
+  EXPECT_TRUE(
+      guitest::WaitUntil([] { return MainForm->lblTimeElapsed->Caption() == "00:01"; }, 4000));
 }
 
 TEST_F(MainWindow, NewTestButtonStartsOverDuringARun) {
@@ -179,8 +193,8 @@ TEST_F(SettingsWindow, HasItsDesignLookAndTabOrder) {
     Click(PreferencesForm->btnClose);
   });
   const std::vector<std::string> expected = {
-      "Верхняя граница9", "Знаков после запятой2", "Заданий9", "есть",
-      "сложение",         "вычитание",             "умножение"};
+      "Верхняя граница9", "Знаков после запятой2", "Заданий9", "есть", "сложение", "вычитание",
+      "умножение"};
   EXPECT_EQ(order, expected);
 }
 

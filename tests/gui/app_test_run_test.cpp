@@ -160,22 +160,23 @@ TEST_F(TestRun, CardsAreCentredInTheirFrame) {
   Task* card = Newest();
   const int total = card->lblExpression->Width() + 65 + 8;
   EXPECT_EQ(card->lblExpression->Left(), (260 - total) / 2);
-  EXPECT_EQ(card->iptAnswer->Left(), card->lblExpression->Left() + card->lblExpression->Width() + 8);
+  EXPECT_EQ(card->iptAnswer->Left(),
+            card->lblExpression->Left() + card->lblExpression->Width() + 8);
   EXPECT_EQ(card->iptAnswer->Width(), 65);
   EXPECT_EQ(card->iptAnswer->Height(), 26);
   EXPECT_EQ(card->lblDot, nullptr) << "no dot without multiplication";
   EXPECT_EQ(card->CardPanel->Width(), 260);
   EXPECT_EQ(card->CardPanel->Height(), 100);
-  EXPECT_EQ(card->iptAnswer->Handle()->accessibleName().toStdString(),
-            "Задание 1: " + [&] {
-              std::string spoken;
-              for (char c : card->lblExpression->Caption()) {
-                if (c != ' ' || spoken.empty() || spoken.back() != ' ') {
-                  spoken += c;
-                }
-              }
-              return spoken;
-            }());
+  EXPECT_EQ(
+      card->iptAnswer->Handle()->accessibleName().toStdString(), "Задание 1: " + [&] {
+        std::string spoken;
+        for (char c : card->lblExpression->Caption()) {
+          if (c != ' ' || spoken.empty() || spoken.back() != ' ') {
+            spoken += c;
+          }
+        }
+        return spoken;
+      }());
 }
 
 using FailedRun = AppTest;

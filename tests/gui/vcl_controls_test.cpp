@@ -190,30 +190,34 @@ TEST_F(ControlsTest, ASpeedButtonClicksOnReleaseOverItselfAndLeavesTheFocusAlone
 }
 
 // A strip of three 8 x 8 images on magenta, each with a centre of its own
-// colour: red for normal, green for disabled, blue for pressed.
-QString WriteGlyphStrip(const QTemporaryDir& folder) {
-  QImage strip(24, 8, QImage::Format_RGB32);
+// colour: red for normal, green for disabled, blue for pressed. At scale 2
+// the file is the sharper variant, twice as large in pixels.
+QString WriteGlyphStrip(const QTemporaryDir& folder, int scale) {
+  QImage strip(24 * scale, 8 * scale, QImage::Format_RGB32);
   strip.fill(Qt::magenta);
   const QColor centres[] = {Qt::red, Qt::green, Qt::blue};
   for (int i = 0; i < 3; ++i) {
-    for (int y = 2; y < 6; ++y) {
-      for (int x = 2; x < 6; ++x) {
-        strip.setPixelColor(i * 8 + x, y, centres[i]);
+    for (int y = 2 * scale; y < 6 * scale; ++y) {
+      for (int x = 2 * scale; x < 6 * scale; ++x) {
+        strip.setPixelColor((i * 8) * scale + x, y, centres[i]);
       }
     }
   }
-  const QString path = folder.filePath("strip.png");
+  const QString path = folder.filePath(scale == 1 ? "strip.png" : "strip@2x.png");
   EXPECT_TRUE(strip.save(path));
   return path;
 }
 
-TEST_F(ControlsTest, ASpeedButtonDrawsTheImageOfItsStateOnItsParent) {
+class SpeedButtonGlyphTest : public guitest::GuiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SpeedButtonGlyphTest, DrawsTheImageOfItsStateOnItsParent) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   TestForm* form = ShowForm(100, 100);
   form->SetColor(clGray);
   auto* button = Place<TSpeedButton>(form, 10, 10, 20, 20);
-  button->Glyph()->LoadFromFile(WriteGlyphStrip(folder).toStdString());
+  button->Glyph()->LoadFromFile(WriteGlyphStrip(folder, GetParam()).toStdString());
+  EXPECT_EQ(button->Glyph()->Width(), 24);
   button->SetNumGlyphs(3);
   const QColor gray(128, 128, 128);
   // The mouse goes through the window, so that widgets hear it come and go.
@@ -224,7 +228,9 @@ TEST_F(ControlsTest, ASpeedButtonDrawsTheImageOfItsStateOnItsParent) {
   // The glyph is centred: its image spans 6..13, its centre 8..11.
   QImage image = Snapshot(button);
   EXPECT_EQ(Pixel(image, 9, 9), QColor(Qt::red));
+  EXPECT_EQ(Pixel(image, 11, 11), QColor(Qt::red));
   EXPECT_EQ(Pixel(image, 6, 6), gray);  // the magenta background is cut out
+  EXPECT_EQ(Pixel(image, 13, 13), gray);
   EXPECT_EQ(Pixel(image, 0, 0), gray);  // no frame while the mouse is away
 
   QTest::mouseMove(window, QPoint(13, 13));
@@ -245,6 +251,8 @@ TEST_F(ControlsTest, ASpeedButtonDrawsTheImageOfItsStateOnItsParent) {
   image = Snapshot(button);
   EXPECT_EQ(Pixel(image, 9, 9), QColor(Qt::green));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, SpeedButtonGlyphTest, ::testing::Values(1, 2));
 
 TEST_F(ControlsTest, APictureBoxDrawsItsPictureFromTheCornerClipped) {
   QTemporaryDir folder;
