@@ -24,6 +24,10 @@ class TaskGenerator {
   // Judges the newest card, then creates the next one or ends the run.
   void AcceptAnswer();
 
+  int32_t CreatedCount() const { return createdCount; }
+  // The card of the given index, in creation order.
+  Task* Card(int32_t index) const { return tasks.at(static_cast<size_t>(index)); }
+
  private:
   // The run's cards in creation order. It grows with the run, so a run of
   // more than a hundred tasks gives every task asked for.

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <cstdlib>
+#include <utility>
 
 #include "errors.h"
 #include "forms.h"
@@ -117,6 +118,13 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
 
 void TApplication::ShowException(const std::string& message) {
   ShowBox(QMessageBox::Critical, title_, message);
+}
+
+void TApplication::SetParams(std::vector<std::string> params) {
+  params_ = std::move(params);
+  if (params_.empty()) {
+    params_.emplace_back();
+  }
 }
 
 std::string TApplication::ParamStr(int index) const {

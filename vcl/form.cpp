@@ -14,7 +14,12 @@ TForm::TForm(TComponent* owner)
   SetColor(clBtnFace);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  // The next window created becomes the main window.
+  if (Application != nullptr && Application->mainForm_ == this) {
+    Application->mainForm_ = nullptr;
+  }
+}
 
 std::string TForm::Caption() const {
   return FromQString(Handle()->windowTitle());

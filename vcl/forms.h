@@ -116,8 +116,12 @@ class TApplication : public TComponent {
   // An argument not given is the empty text.
   int ParamCount() const { return static_cast<int>(params_.size()) - 1; }
   std::string ParamStr(int index) const;
+  // Replaces the arguments, the program's name first: a program hosted
+  // in-process by another (a test) gives the windows a command line this way.
+  void SetParams(std::vector<std::string> params);
 
  private:
+  friend class TForm;
   void RegisterForm(TForm* form);
 
   std::vector<std::string> params_;

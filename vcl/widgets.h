@@ -95,7 +95,12 @@ class EditWidget : public QLineEdit, public ControlLink {
   TBevelCut bevelInner_ = bvLowered;
 };
 
-class CheckBoxWidget : public QCheckBox, public ControlLink {};
+// The whole rectangle of a check box answers a click, not only its box and
+// the width of its caption.
+class CheckBoxWidget : public QCheckBox, public ControlLink {
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 class SpeedButtonWidget : public QAbstractButton, public ControlLink {
  public:

@@ -184,7 +184,6 @@ TEST_F(SettingsWindow, HasItsDesignLookAndTabOrder) {
 
   std::vector<std::string> order;
   WithSettingsWindow([&] {
-    PreferencesForm->iptLimit->SetFocus();
     for (int i = 0; i < 7; ++i) {
       order.push_back(QApplication::focusWidget()->accessibleName().toStdString() +
                       QApplication::focusWidget()->property("text").toString().toStdString());

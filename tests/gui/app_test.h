@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class AppTest : public GuiTest {
   void StartProgram(const std::vector<std::string>& arguments = {}) {
     CreateProgram(arguments);
     MainForm->ShowForm();
-    QTest::qWaitForWindowExposed(MainForm->Handle());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(MainForm->Handle()));
   }
 
   // Creates both windows as the entry does, without showing them.
@@ -82,6 +83,8 @@ class AppTest : public GuiTest {
     bool ran = false;
     QTimer::singleShot(0, [&] {
       EXPECT_TRUE(PreferencesForm->Visible());
+      EXPECT_TRUE(guitest::WaitUntil(
+          [] { return QApplication::activeWindow() == PreferencesForm->Handle(); }));
       actions();
       ran = true;
     });

@@ -92,7 +92,8 @@ TEST_F(TestRun, CardsFillAThreeColumnGridAndTheViewFollowsTheNewest) {
   const auto contentTop = [&](int i) {
     return Card(i)->CardPanel->Top() + area->VertScrollBar()->Position();
   };
-  // The range after each new card, from card 13 on; before it nothing scrolls.
+  // The range after each new card, from card 13 on, when the view goes to the
+  // bottom; before it nothing scrolls.
   const std::map<int, int> ranges = {{13, 660}, {14, 660}, {15, 660}, {16, 780}};
   for (int number = 1; number <= 16; ++number) {
     SCOPED_TRACE(number);
@@ -108,7 +109,8 @@ TEST_F(TestRun, CardsFillAThreeColumnGridAndTheViewFollowsTheNewest) {
     EXPECT_EQ(contentTop(i), 40 + 120 * (i / 3));
     if (const auto range = ranges.find(number); range != ranges.end()) {
       EXPECT_EQ(area->VertScrollBar()->Range(), range->second);
-      EXPECT_EQ(area->VertScrollBar()->Position(), range->second - 557);
+      EXPECT_EQ(area->VertScrollBar()->Position(), range->second - area->ClientHeight());
+      EXPECT_LE(Card(i)->CardPanel->Top() + 100, area->ClientHeight()) << "the card is in view";
     } else if (number < 13) {
       EXPECT_EQ(area->VertScrollBar()->Position(), 0);
     }
