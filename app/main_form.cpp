@@ -101,8 +101,8 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   btnExit->SetShowHint(true);
   btnExit->OnClick = Method(this, &TMainForm::btnExitClick);
 
-  lblHeader = MakeLabel(HeaderPanel, 241, 0, "Times New Roman", -32, fsBold, clWhite,
-                        kDecimalsHeader);
+  lblHeader =
+      MakeLabel(HeaderPanel, 241, 0, "Times New Roman", -32, fsBold, clWhite, kDecimalsHeader);
   lblHeader->SetAnchors(akTop);
 
   imgOk = MakeImage(HeaderPanel, 168, 8, 17, 17, ":/pictures/ok.png");
@@ -156,14 +156,18 @@ void TMainForm::FormShow(TObject*) {
   }
 }
 
-void TMainForm::btnExitClick(TObject*) { Close(); }
+void TMainForm::btnExitClick(TObject*) {
+  Close();
+}
 
 void TMainForm::btnPreferencesClick(TObject*) {
   PreferencesForm->SetVisible(false);
   PreferencesForm->ShowModal();
 }
 
-void TMainForm::btnNewTaskClick(TObject*) { RestartTest(); }
+void TMainForm::btnNewTaskClick(TObject*) {
+  RestartTest();
+}
 
 void TMainForm::tmrElapsedTimer(TObject*) {
   const int32_t shown = elapsedSeconds;
@@ -174,7 +178,7 @@ void TMainForm::tmrElapsedTimer(TObject*) {
 
 void TMainForm::BeginTest() {
   lblHeader->SetCaption(PreferencesForm->iptPrecision->Text() == "0" ? kWholeNumbersHeader
-                                                                      : kDecimalsHeader);
+                                                                     : kDecimalsHeader);
   tmrElapsed->SetEnabled(true);
   lblTimeElapsed->SetCaption("00:00");
   lblWrongAnswers->SetCaption("");

@@ -145,7 +145,9 @@ void TPreferencesForm::FormCreate(TObject*) {
   }
 }
 
-void TPreferencesForm::btnCloseClick(TObject*) { Close(); }
+void TPreferencesForm::btnCloseClick(TObject*) {
+  Close();
+}
 
 // At least one operation stays on: a click that would switch off the last
 // box that is on switches it on again.

@@ -22,7 +22,8 @@ std::deque<int64_t>& Script() {
 
 void Randomize() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  Generator().seed(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  Generator().seed(
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 int64_t RandomInRange(int64_t low, int64_t high) {
@@ -49,4 +50,6 @@ void ScriptRandomDraws(std::vector<int64_t> draws) {
   Script().insert(Script().end(), draws.begin(), draws.end());
 }
 
-void ClearRandomScript() { Script().clear(); }
+void ClearRandomScript() {
+  Script().clear();
+}
