@@ -1,0 +1,531 @@
+"""Drives the real program on a private X server and reads it back through AT-SPI.
+
+Each scenario runs in its own Session: an Xvfb, a D-Bus session bus without
+service activation, the AT-SPI bus launcher and registry, each with a private
+XDG_RUNTIME_DIR. The program gets the session bus and finds the accessibility
+bus through it; only this client is given AT_SPI_BUS_ADDRESS, since Qt 6.4
+never registers with the registry when that variable is in its own
+environment. Every process started here is ended by its id when the session
+closes, also when a check fails.
+"""
+
+import atexit
+import importlib
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+XDOTOOL = shutil.which("xdotool") or "/usr/bin/xdotool"
+IMPORT = "/usr/bin/import"
+CONVERT = "/usr/bin/convert"  # ImageMagick's own, not a stand-in on the PATH
+
+MAIN_TITLE = "Цифрозор - Десятичные дроби"
+
+_DBUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class CheckFailed(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def log(message):
+    print(f"[{time.monotonic():9.3f}] {message}", flush=True)
+
+
+def wait_for(condition, timeout, what, interval=0.05):
+    """Polls condition until it returns a true value, which is returned.
+
+    Errors that AT-SPI raises while the tree changes under the reader count
+    as "not yet"; the last one is reported if time runs out.
+    """
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        _deliver_events()
+        try:
+            value = condition()
+            if value:
+                return value
+        except Exception as error:  # a node that vanished while being read
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise CheckFailed(f"timed out after {timeout} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def _deliver_events():
+    """Hands the AT-SPI events that have arrived to their listeners."""
+    if "pyatspi" not in sys.modules:
+        return
+    from gi.repository import GLib
+
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
+def _read_line_from_fd(fd, timeout, what):
+    deadline = time.monotonic() + timeout
+    data = b""
+    os.set_blocking(fd, False)
+    while not data.endswith(b"\n"):
+        try:
+            chunk = os.read(fd, 256)
+        except BlockingIOError:
+            chunk = None
+        if chunk == b"":
+            raise CheckFailed(f"{what} closed its pipe without an answer")
+        if chunk:
+            data += chunk
+        elif time.monotonic() > deadline:
+            raise CheckFailed(f"{what} gave no answer within {timeout} s")
+        else:
+            time.sleep(0.01)
+    return data.decode().strip()
+
+
+class Session:
+    """The private desktop of one scenario and the program running on it."""
+
+    def __init__(self, name, program, artifacts, screen="1280x800x24"):
+        self.name = name
+        self.program = program
+        self.artifacts = artifacts
+        self.screen = screen
+        self.width, self.height = (int(v) for v in screen.split("x")[:2])
+        self._processes = []  # (label, Popen), in the order of starting
+        self._root = tempfile.mkdtemp(prefix=f"cifrozor-e2e-{name}-")
+        self._shots = 0
+        self._log = open(os.path.join(self._root, "services.log"), "w+b")
+        # Screen pixels per AT-SPI pixel: Qt 6.4 reports its own scaled ones.
+        self.scale = 1
+        self.app_process = None
+        self._app = None
+        self.display = None
+        self.session_bus = None
+        self.a11y_bus = None
+        atexit.register(self.close)
+
+    # -- start and stop -------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_desktop()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is not None:
+            try:
+                self.screenshot("failure")
+            except Exception as error:
+                log(f"no screenshot of the failure: {error!r}")
+            self.print_service_log()
+        self.close()
+        return False
+
+    def _runtime_dir(self, label):
+        path = os.path.join(self._root, f"run-{label}")
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        return path
+
+    def _base_env(self, label):
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self._root,
+            "LANG": "C.UTF-8",
+            "XDG_RUNTIME_DIR": self._runtime_dir(label),
+        }
+        if self.display is not None:
+            env["DISPLAY"] = self.display
+        if self.session_bus is not None:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
+        return env
+
+    def _spawn(self, label, argv, env, service=True, **kwargs):
+        # Its own process group, so that ending it also ends what it started
+        # (the bus launcher starts the accessibility bus itself). A service's
+        # chatter goes to the session's log, shown when a scenario fails.
+        if service:
+            kwargs.setdefault("stdout", self._log)
+            kwargs.setdefault("stderr", self._log)
+        process = subprocess.Popen(argv, env=env, start_new_session=True, **kwargs)
+        self._processes.append((label, process))
+        return process
+
+    def _start_desktop(self):
+        started = time.monotonic()
+        read_fd, write_fd = os.pipe()
+        self._spawn(
+            "Xvfb",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen,
+             "-nolisten", "tcp", "-noreset"],
+            self._base_env("xvfb"),
+            pass_fds=(write_fd,),
+        )
+        os.close(write_fd)
+        self.display = ":" + _read_line_from_fd(read_fd, 10, "Xvfb")
+        os.close(read_fd)
+
+        bus_dir = self._runtime_dir("bus")
+        config = os.path.join(self._root, "session.conf")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write(_DBUS_CONFIG.format(dir=bus_dir))
+        read_fd, write_fd = os.pipe()
+        self._spawn(
+            "dbus-daemon",
+            ["dbus-daemon", f"--config-file={config}", "--nofork", f"--print-address={write_fd}"],
+            self._base_env("dbus"),
+            pass_fds=(write_fd,),
+        )
+        os.close(write_fd)
+        self.session_bus = _read_line_from_fd(read_fd, 10, "dbus-daemon")
+        os.close(read_fd)
+
+        self._spawn(
+            "at-spi-bus-launcher",
+            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"],
+            self._base_env("launcher"),
+        )
+        self.a11y_bus = wait_for(self._query_a11y_address, 10, "the accessibility bus")
+
+        registry_env = self._base_env("registry")
+        registry_env["AT_SPI_BUS_ADDRESS"] = self.a11y_bus
+        self._spawn("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"], registry_env)
+        # Until the registry owns its name, a client's call would make the
+        # accessibility bus start one by activation, which outlives the test.
+        wait_for(self._registry_ready, 10, "the AT-SPI registry")
+        log(f"desktop {self.display} ready in {time.monotonic() - started:.2f} s")
+
+    def _gio(self):
+        import gi
+
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+
+        return Gio, GLib
+
+    def _query_a11y_address(self):
+        Gio, GLib = self._gio()
+        connection = Gio.DBusConnection.new_for_address_sync(
+            self.session_bus,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None,
+            None,
+        )
+        try:
+            reply = connection.call_sync(
+                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NO_AUTO_START, 1000, None)
+            return reply.unpack()[0]
+        finally:
+            connection.close_sync(None)
+
+    def _registry_ready(self):
+        Gio, GLib = self._gio()
+        connection = Gio.DBusConnection.new_for_address_sync(
+            self.a11y_bus,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None,
+            None,
+        )
+        try:
+            reply = connection.call_sync(
+                "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "NameHasOwner", GLib.Variant("(s)", ("org.a11y.atspi.Registry",)),
+                GLib.VariantType.new("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
+            return reply.unpack()[0]
+        finally:
+            connection.close_sync(None)
+
+    def close(self):
+        """Ends every process of the session, newest first, by its id."""
+        while self._processes:
+            self._end(*self._processes.pop())
+        if not self._log.closed:
+            self._log.close()
+        shutil.rmtree(self._root, ignore_errors=True)
+
+    @staticmethod
+    def _end(label, process):
+        if process.returncode is not None:
+            # Already reaped: its id may belong to someone else by now.
+            return
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        # Waiting without reaping keeps the group's id reserved, so that what
+        # is left of the group can be killed safely afterwards.
+        deadline = time.monotonic() + 3
+        while os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None:
+            if time.monotonic() > deadline:
+                log(f"{label} ({process.pid}) outlived SIGTERM")
+                break
+            time.sleep(0.02)
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.wait(5)
+
+    def print_service_log(self):
+        if self._log.closed:
+            return
+        self._log.flush()
+        self._log.seek(0)
+        lines = self._log.read().decode(errors="replace").splitlines()
+        print("services' log (last lines):\n  " + "\n  ".join(lines[-30:]), flush=True)
+
+    # -- the program ----------------------------------------------------
+
+    def launch(self, *args, extra_env=None):
+        """Starts the program and waits until its window is on AT-SPI."""
+        env = self._base_env("app")
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.update(extra_env or {})
+        check("AT_SPI_BUS_ADDRESS" not in env, "the program must find the bus itself")
+        self._connect_client()
+        self.app_process = self._spawn("cifrozor", [self.program, *args], env, service=False)
+        log(f"started {os.path.basename(self.program)} {' '.join(args)} "
+            f"(pid {self.app_process.pid})")
+        self._app = None
+        return self
+
+    def _connect_client(self):
+        if "pyatspi" in sys.modules:
+            return
+        os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_bus
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
+        os.environ["DISPLAY"] = self.display
+        os.environ["XDG_RUNTIME_DIR"] = self._runtime_dir("client")
+        # The client library reads the variables above once, when imported.
+        importlib.import_module("pyatspi")
+
+    def listen(self, *event_types):
+        """Records the program's events of these types, as a screen reader
+        receives them: (type, role, name, detail1) of each, in order."""
+        import pyatspi
+
+        events = []
+
+        def record(event):
+            if event.host_application is None or event.host_application.get_process_id() != (
+                    self.app_process.pid):
+                return
+            try:
+                events.append((event.type, role_name(event.source), event.source.name,
+                               event.detail1))
+            except Exception as error:  # the source vanished meanwhile
+                events.append((event.type, None, repr(error), event.detail1))
+
+        pyatspi.Registry.registerEventListener(record, *event_types)
+        return events
+
+    @property
+    def app(self):
+        """The program's accessible application, found by its process id."""
+        import pyatspi
+
+        if self._app is None:
+            pid = self.app_process.pid
+
+            def find():
+                check(self.app_process.poll() is None,
+                      f"the program ended with {self.app_process.returncode}")
+                desktop = pyatspi.Registry.getDesktop(0)
+                for child in desktop:
+                    if child is not None and child.get_process_id() == pid:
+                        return child
+                return None
+
+            self._app = wait_for(find, 15, "the program on AT-SPI")
+            # Every read goes to the program: a cached name or state would
+            # hide the change that a check waits for.
+            self._app.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+        return self._app
+
+    def wait_exit(self, timeout):
+        try:
+            return self.app_process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"the program still runs after {timeout} s") from None
+
+    # -- input ----------------------------------------------------------
+
+    def _xdotool(self, *args):
+        subprocess.run([XDOTOOL, *args], env=self._base_env("xdotool"), check=True, timeout=20)
+
+    def move_pointer(self, x, y):
+        # Without --sync: it waits for a motion that never comes when the
+        # pointer already stands there.
+        self._xdotool("mousemove", str(int(x)), str(int(y)))
+        time.sleep(0.05)
+
+    def click(self, node):
+        x, y, width, height = (int(v * self.scale) for v in extents(node))
+        check(width > 0 and height > 0, f"{describe(node)} has no area to click")
+        self.move_pointer(x + width // 2, y + height // 2)
+        self._xdotool("click", "1")
+
+    def type_text(self, text):
+        self._xdotool("type", "--delay", "15", "--", text)
+
+    def key(self, *keys):
+        self._xdotool("key", "--delay", "15", *keys)
+
+    # -- evidence -------------------------------------------------------
+
+    def screenshot(self, label):
+        self._shots += 1
+        os.makedirs(self.artifacts, exist_ok=True)
+        path = os.path.join(self.artifacts, f"{self.name}-{self._shots:02d}-{label}.png")
+        subprocess.run([IMPORT, "-display", self.display, "-window", "root", path],
+                       env=self._base_env("import"), check=True, timeout=30)
+        log(f"screenshot {path}")
+        return path
+
+
+# -- reading the accessible tree ---------------------------------------
+
+
+def role_name(node):
+    return node.getRoleName()
+
+
+def describe(node):
+    try:
+        return f"{role_name(node)} {node.name!r}"
+    except Exception as error:
+        return f"<gone: {error!r}>"
+
+
+def walk(node):
+    """Every node below node, depth first, in the order of the children."""
+    stack = [node]
+    while stack:
+        current = stack.pop()
+        if current is None:
+            continue
+        yield current
+        stack.extend(reversed([current.getChildAtIndex(i) for i in range(current.childCount)]))
+
+
+def matches(node, role=None, name=None):
+    if role is not None and role_name(node) != role:
+        return False
+    if name is None:
+        return True
+    if isinstance(name, re.Pattern):
+        return name.search(node.name or "") is not None
+    return node.name == name
+
+
+def find_all(within, role=None, name=None):
+    return [node for node in walk(within) if matches(node, role, name)]
+
+
+def find_one(within, role=None, name=None):
+    found = find_all(within, role, name)
+    check(len(found) == 1,
+          f"expected one {role or 'node'} named {name!r}, found {[describe(n) for n in found]}")
+    return found[0]
+
+
+def frames(app, name=None):
+    """The program's top-level windows, with the role each shows."""
+    return [window for window in (app.getChildAtIndex(i) for i in range(app.childCount))
+            if window is not None and (name is None or window.name == name)]
+
+
+def label_texts(within):
+    """What a screen reader reads of the labels: a label's text is its name."""
+    return [node.name for node in find_all(within, role="label")]
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def is_focused(node):
+    import pyatspi
+
+    return has_state(node, pyatspi.STATE_FOCUSED)
+
+
+def is_read_only(node):
+    import pyatspi
+
+    return has_state(node, pyatspi.STATE_READ_ONLY)
+
+
+def is_checked(node):
+    import pyatspi
+
+    return has_state(node, pyatspi.STATE_CHECKED)
+
+
+def is_showing(node):
+    import pyatspi
+
+    return has_state(node, pyatspi.STATE_SHOWING)
+
+
+def extents(node):
+    """Position and size on the screen, in the X server's pixels."""
+    import pyatspi
+
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+# -- pixels ---------------------------------------------------------------
+
+
+def read_rgb(path, crop=None):
+    """Width, height and RGB bytes of a picture, optionally cropped to
+    (x, y, width, height)."""
+    argv = [CONVERT, path]
+    if crop is not None:
+        x, y, width, height = crop
+        argv += ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
+    ppm = subprocess.run(argv + ["-depth", "8", "ppm:-"], check=True, capture_output=True,
+                         timeout=30).stdout
+    magic, width, height, depth, data = ppm.split(maxsplit=4)
+    check(magic == b"P6" and depth == b"255", f"unexpected picture data from {path}")
+    width, height = int(width), int(height)
+    check(len(data) == width * height * 3, f"unexpected pixel count from {path}")
+    return width, height, data

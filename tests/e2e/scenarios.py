@@ -1,0 +1,657 @@
+"""End-to-end scenarios: the real program as a pupil and a screen reader meet it.
+
+Run one scenario: scenarios.py NAME PROGRAM ARTIFACT_DIR
+"""
+
+import re
+import sys
+import time
+from dataclasses import dataclass
+from decimal import Decimal
+
+import harness as h
+from harness import check
+
+SETTINGS_TITLE = "Настройки"
+DECIMALS_HEADER = "Действия с десятичными дробями"
+WHOLE_HEADER = "Действия с целыми числами"
+HELP_TEXT = ("Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
+             "Вычитание(1/0) Умножение(1/0)")
+HELP_CAPTION = "Параметры командной строки"
+VERDICTS = {True: "Верно!", False: "Неверно!"}
+CLOCK = re.compile(r"^\d\d:\d\d$")
+# The default settings: two operands with up to two decimals, added or
+# subtracted.
+DEFAULT_EXPRESSION = re.compile(r"^\d+(,\d+)?  [+-]  \d+(,\d+)?  =$")
+# Any expression: an operation of two spaces, a sign and two spaces; a
+# multiplication has a single space for its sign and a bracketed negative
+# second operand.
+EXPRESSION = re.compile(
+    r"^(?P<a>-?\d+(?:,\d+)?)  (?P<op>[+ -])  (?P<b>\(-\d+(?:,\d+)?\)|\d+(?:,\d+)?)  =$")
+
+
+# -- arithmetic of a task, from the text the pupil sees ------------------
+
+
+def number(text):
+    return Decimal(text.strip("()").replace(",", "."))
+
+
+def shown(value):
+    """A result as the program writes it: decimal comma, no trailing zeros."""
+    text = format(value.quantize(Decimal("0.00001")), "f").rstrip("0").rstrip(".")
+    return "0" if text in ("", "-0") else text.replace(".", ",")
+
+
+def decimals(text):
+    return len(text.split(",")[1]) if "," in text else 0
+
+
+@dataclass
+class Task:
+    a: str
+    op: str  # "+", "-" or "*"
+    b: str
+
+    @property
+    def result(self):
+        a, b = number(self.a), number(self.b)
+        return {"+": a + b, "-": a - b, "*": a * b}[self.op]
+
+    @property
+    def spoken(self):
+        """The task as a screen reader should say it."""
+        sign = {"+": "+", "-": "-", "*": "×"}[self.op]
+        return f"{self.a} {sign} {self.b} ="
+
+
+def parse_task(expression):
+    match = EXPRESSION.match(expression)
+    check(match is not None, f"expression {expression!r} is not in the program's form")
+    op = {"+": "+", "-": "-", " ": "*"}[match["op"]]
+    b = match["b"]
+    if op != "*":
+        check(not b.startswith("("), f"{expression!r}: only a product brackets its operand")
+    if b.startswith("("):
+        check(op == "*", f"{expression!r}: a bracketed operand outside a product")
+    return Task(match["a"], op, b)
+
+
+# -- the main window as a screen reader reads it -------------------------
+
+
+@dataclass
+class Card:
+    caption: str
+    expression: str
+    extra: list  # labels after the expression: the dot of a product, "Ответ: ..."
+    spoken: str  # the answer box's accessible name
+    typed: str
+    read_only: bool
+    focused: bool
+
+    @property
+    def answer_label(self):
+        found = [text for text in self.extra if text.startswith("Ответ: ")]
+        return found[0] if found else None
+
+
+class MainWindow:
+    def __init__(self, session):
+        self.session = session
+        self._work_area = None  # the parent of the cards, once one was seen
+        self.frame = h.wait_for(lambda: self._showing_frame(), 10, "the main window")
+
+    def _showing_frame(self):
+        for frame in h.frames(self.session.app, h.MAIN_TITLE):
+            if h.role_name(frame) != "alert" and h.is_showing(frame):
+                return frame
+        return None
+
+    def button(self, name):
+        return h.find_one(self.frame, "push button", name)
+
+    def header(self):
+        strip = self.button("Выйти").parent
+        return h.find_one(strip, "label").name
+
+    def _status_labels(self):
+        clock = h.find_one(self.frame, "label", CLOCK)
+        labels = h.find_all(clock.parent, "label")
+        check(len(labels) == 4, f"status strip labels: {[h.describe(n) for n in labels]}")
+        return labels
+
+    def clock(self):
+        return self._status_labels()[3].name
+
+    def counts(self):
+        """The wrong count, the right count and the mark, as read."""
+        return [label.name for label in self._status_labels()[:3]]
+
+    def answer_boxes(self):
+        """The cards' answer boxes, in the order of the cards."""
+        if self._work_area is None:
+            boxes = h.find_all(self.frame, "text")
+            if not boxes:
+                return []
+            self._work_area = boxes[0].parent.parent
+        boxes = []
+        for card in self._work_area:
+            found = [node for node in card if h.role_name(node) == "text"]
+            check(len(found) == 1, f"a card with {len(found)} answer boxes")
+            boxes += found
+        return boxes
+
+    def read_card(self, box):
+        labels = [node.name for node in box.parent if h.role_name(node) == "label"]
+        check(len(labels) >= 2, f"a card shows {labels}")
+        return Card(caption=labels[0], expression=labels[1], extra=labels[2:], spoken=box.name,
+                    typed=h.text_of(box), read_only=h.is_read_only(box),
+                    focused=h.is_focused(box))
+
+    def cards(self):
+        return [self.read_card(box) for box in self.answer_boxes()]
+
+    def wait_open_card(self, number, timeout=5):
+        """The answer box of card `number`, once it exists and has the focus."""
+        caption = f"Задание {number}"
+
+        def ready():
+            boxes = self.answer_boxes()
+            if len(boxes) != number:
+                return None
+            card = self.read_card(boxes[-1])
+            return boxes[-1] if card.caption == caption and card.focused else None
+
+        box = h.wait_for(ready, timeout, f"card {number} with the focus")
+        card = self.read_card(box)
+        task = parse_task(card.expression)
+        check(card.spoken == f"{caption}: {task.spoken}",
+              f"answer box of card {number} is named {card.spoken!r}, expected "
+              f"{caption + ': ' + task.spoken!r}")
+        check(not card.read_only and card.typed == "", f"card {number} opens with {card}")
+        check(card.extra in ([], ["."]), f"an open card shows {card.extra}")
+        check((card.extra == ["."]) == (task.op == "*"),
+              f"the dot of a product: {card.extra} for {card.expression!r}")
+        return box, task
+
+    def answer(self, box, text):
+        """Types an answer into the focused box and presses Enter; returns the
+        judged card."""
+        if text:
+            self.session.type_text(text)
+            h.wait_for(lambda: h.text_of(box) == text, 3, f"the typed {text!r} in the box")
+        self.session.key("Return")
+        return h.wait_for(lambda: self._judged(box), 5, "the verdict")
+
+    def _judged(self, box):
+        card = self.read_card(box)
+        return card if card.caption in VERDICTS.values() else None
+
+    def wait_clock_past(self, text, timeout=4):
+        return h.wait_for(lambda: self.clock() > text and self.clock(), timeout,
+                          f"the clock past {text}")
+
+    def point_into_work_area(self):
+        # Keys go to the window under the pointer: no window manager here.
+        x, y, width, height = h.extents(self.frame)
+        self.session.move_pointer(x + width // 2, y + height // 2)
+
+
+def check_judged(card, task, right, typed):
+    check(card.caption == VERDICTS[right],
+          f"{task}: {typed!r} judged {card.caption!r}, expected {VERDICTS[right]!r}")
+    check(card.read_only, f"the judged box of {task} is still editable")
+    check(card.typed == typed, f"the judged box shows {card.typed!r}, not the answer {typed!r}")
+    expected = None if right else "Ответ: " + shown(task.result)
+    check(card.answer_label == expected,
+          f"{task}: answer label {card.answer_label!r}, expected {expected!r}")
+
+
+def mark_for(right, tasks):
+    percent = right * 100 // tasks
+    return 5 if percent > 90 else 4 if percent > 70 else 3 if percent > 50 else 2
+
+
+def check_end(window, wrong, right, tasks):
+    expected = [f"Неправильно: {wrong}", f"Правильно: {right}",
+                f"Оценка: {mark_for(right, tasks)}"]
+    h.wait_for(lambda: window.counts() == expected, 5, f"the counts {expected}")
+
+
+def check_clock_stopped(window, seconds=2.3):
+    before = window.clock()
+    time.sleep(seconds)
+    after = window.clock()
+    check(before == after, f"the clock moved from {before} to {after} after the run")
+
+
+def answer_all_right(window, tasks, check_operands):
+    for number_ in range(1, tasks + 1):
+        box, task = window.wait_open_card(number_)
+        check_operands(task)
+        typed = shown(task.result)
+        card = window.answer(box, typed)
+        check_judged(card, task, True, typed)
+        h.log(f"card {number_}: {card.expression!r} -> {typed!r}: {card.caption}")
+
+
+# -- scenarios -----------------------------------------------------------
+
+
+def default_start(session):
+    session.launch()
+    window = MainWindow(session)
+    check(window.header() == DECIMALS_HEADER, f"header {window.header()!r}")
+    first_clock = window.clock()
+    check(first_clock == "00:00", f"the clock starts at {first_clock!r}")
+    for name in ("Выйти", "Настройка", "Новая задача"):
+        x, y, width, height = h.extents(window.button(name))
+        check(width > 0 and height > 0, f"button {name!r} is not on the screen")
+    unnamed = [h.describe(b) for b in h.find_all(session.app, "push button") if not b.name]
+    check(not unnamed, f"buttons without a name: {unnamed}")
+
+    box, task = window.wait_open_card(1)
+    card = window.read_card(box)
+    check(DEFAULT_EXPRESSION.match(card.expression), f"expression {card.expression!r}")
+    check_default_operands(task)
+    check(window.counts() == ["", "", ""], f"counts during a run: {window.counts()}")
+    check(len(window.answer_boxes()) == 1, "more than one card at the start")
+    session.screenshot("first-card")
+
+    seen = [first_clock]
+    for expected in ("00:01", "00:02"):
+        seen.append(h.wait_for(lambda: window.clock() != seen[-1] and window.clock(), 3,
+                               f"the clock after {seen[-1]}"))
+        check(seen[-1] == expected, f"the clock went {seen}")
+    check(h.is_focused(box), "the answer box lost the focus")
+    session.screenshot("clock-moving")
+
+
+def check_default_operands(task):
+    for operand in (task.a, task.b):
+        check(Decimal("0.01") <= number(operand) <= 9 and decimals(operand) <= 2,
+              f"operand {operand} outside 0,01 .. 9 with two decimals")
+    check(task.op in "+-", f"{task}: only addition and subtraction are on")
+    check(task.result >= 0, f"{task}: a subtraction without negatives went below zero")
+
+
+FOCUSED = "object:state-changed:focused"
+RENAMED = "object:property-change:accessible-name"
+
+
+def wait_told(told, event, what):
+    """Waits until the program has sent a screen reader this event."""
+    h.wait_for(lambda: event in told, 3, f"{what}: {event}")
+
+
+def whole_default_test(session):
+    session.launch()
+    # What a screen reader is told: the answer box that takes the focus, and
+    # the labels whose text changes.
+    told = session.listen(FOCUSED, RENAMED)
+    window = MainWindow(session)
+    window.point_into_work_area()
+    # How each answer is typed: with a comma, a point, wrong by one, empty.
+    styles = ["comma", "point", "wrong", "comma", "empty", "point", "wrong", "comma", "point"]
+    right_count = 0
+    for number_, style in enumerate(styles, start=1):
+        box, task = window.wait_open_card(number_)
+        check(DEFAULT_EXPRESSION.match(window.read_card(box).expression), f"card {number_}")
+        check_default_operands(task)
+        result = task.result
+        typed = {
+            "comma": shown(result),
+            "point": shown(result).replace(",", "."),
+            "wrong": shown(result + 1),
+            "empty": "",
+        }[style]
+        right = style in ("comma", "point") or (style == "empty" and result == 0)
+        right_count += right
+        if number_ > 1:
+            wait_told(told, (FOCUSED, "text", f"Задание {number_}: {task.spoken}", 1),
+                      "the focus moving to the new card")
+        card = window.answer(box, typed)
+        check_judged(card, task, right, typed)
+        wait_told(told, (RENAMED, "label", card.caption, 0), "the verdict")
+        if not right:
+            wait_told(told, (RENAMED, "label", card.answer_label, 0), "the correct result")
+        if number_ < len(styles):
+            check(window.counts() == ["", "", ""], f"counts shown mid-run: {window.counts()}")
+        h.log(f"card {number_}: {card.expression!r} typed {typed!r}: {card.caption} "
+              f"{card.answer_label or ''}")
+        if number_ == 3:
+            session.screenshot("three-judged")
+
+    check_end(window, len(styles) - right_count, right_count, len(styles))
+    for label in window.counts():
+        wait_told(told, (RENAMED, "label", label, 0), "the end of the run")
+    h.log("told to a screen reader:\n  " + "\n  ".join(repr(event[:3]) for event in told))
+    cards = window.cards()
+    check(len(cards) == len(styles), f"{len(cards)} cards after a run of {len(styles)}")
+    check(all(card.read_only for card in cards), "an answer box stayed editable")
+    # Enter in the last, judged card changes nothing.
+    session.key("Return")
+    check_clock_stopped(window)
+    check(len(window.answer_boxes()) == len(styles), "Enter after the end made a card")
+    check_end(window, len(styles) - right_count, right_count, len(styles))
+    session.screenshot("end")
+
+
+def settings_window(session):
+    frames = [f for f in h.frames(session.app, SETTINGS_TITLE) if h.is_showing(f)]
+    return frames[0] if len(frames) == 1 else None
+
+
+def open_settings(session, window):
+    session.click(window.button("Настройка"))
+    return h.wait_for(lambda: settings_window(session), 5, "the settings window")
+
+
+def settings_fields(dialog):
+    return {box.name: box for box in h.find_all(dialog, "text")}
+
+
+def settings_boxes(dialog):
+    return {box.name: box for box in h.find_all(dialog, "check box")}
+
+
+def read_settings(dialog):
+    texts = {name: h.text_of(box) for name, box in settings_fields(dialog).items()}
+    flags = {name: h.is_checked(box) for name, box in settings_boxes(dialog).items()}
+    return texts, flags
+
+
+def type_into(session, field, text):
+    session.click(field)
+    h.wait_for(lambda: h.is_focused(field), 3, f"the focus in {h.describe(field)}")
+    session.key("ctrl+a")
+    session.type_text(text)
+    h.wait_for(lambda: h.text_of(field) == text, 3, f"{text!r} in {h.describe(field)}")
+
+
+def toggle(session, box, expected):
+    session.click(box)
+    h.wait_for(lambda: h.is_checked(box) == expected, 3,
+               f"{h.describe(box)} {'on' if expected else 'off'}")
+
+
+def close_button(dialog):
+    buttons = [b for b in h.find_all(dialog, "push button") if b.name != "Сохранить"]
+    check(len(buttons) == 1 and buttons[0].name, f"close button: {buttons}")
+    return buttons[0]
+
+
+def settings(session):
+    session.launch()
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    dialog = open_settings(session, window)
+    texts, flags = read_settings(dialog)
+    check(texts == {"Верхняя граница": "9", "Знаков после запятой": "2", "Заданий": "9"},
+          f"initial fields {texts}")
+    check(flags == {"есть": False, "сложение": True, "вычитание": True, "умножение": False},
+          f"initial boxes {flags}")
+    check(h.find_one(dialog, "push button", "Сохранить"), "no save button")
+    close_button(dialog)
+
+    fields = settings_fields(dialog)
+    for name, text in (("Верхняя граница", "5"), ("Знаков после запятой", "0"), ("Заданий", "4")):
+        type_into(session, fields[name], text)
+    boxes = settings_boxes(dialog)
+    # Multiplication first: the last operation that is on cannot be switched
+    # off, so a click on it then changes nothing.
+    toggle(session, boxes["умножение"], True)
+    toggle(session, boxes["сложение"], False)
+    toggle(session, boxes["вычитание"], False)
+    session.click(boxes["умножение"])
+    time.sleep(0.3)
+    check(h.is_checked(boxes["умножение"]), "the last operation could be switched off")
+    toggle(session, boxes["есть"], True)
+    chosen = {"Верхняя граница": "5", "Знаков после запятой": "0", "Заданий": "4"}
+    chosen_flags = {"есть": True, "сложение": False, "вычитание": False, "умножение": True}
+    check(read_settings(dialog) == (chosen, chosen_flags), f"settings {read_settings(dialog)}")
+    session.screenshot("settings-changed")
+
+    session.click(h.find_one(dialog, "push button", "Сохранить"))
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+    h.wait_for(lambda: window.header() == WHOLE_HEADER, 5, "the whole-numbers header")
+    window.point_into_work_area()
+
+    def whole_products(task):
+        # Bound 5 with negatives: drawn integers -6 .. 5.
+        check(task.op == "*", f"{task}: only multiplication is on")
+        for operand in (task.a, task.b):
+            check(decimals(operand) == 0 and -6 <= number(operand) <= 5,
+                  f"operand {operand} is not a whole number in -6 .. 5")
+
+    answer_all_right(window, 4, whole_products)
+    check_end(window, 0, 4, 4)
+    check(len(window.answer_boxes()) == 4, "the run did not stop at four tasks")
+    session.screenshot("whole-numbers-run")
+
+    dialog = open_settings(session, window)
+    check(read_settings(dialog) == (chosen, chosen_flags),
+          f"reopened settings {read_settings(dialog)}")
+    type_into(session, settings_fields(dialog)["Верхняя граница"], "abc")
+    session.click(close_button(dialog))
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+    check(window.counts()[2] == "Оценка: 5", "closing with the cross changed the run")
+
+    session.click(window.button("Новая задача"))
+    alert = h.wait_for(lambda: h.find_one(session.app, "alert"), 5, "the error box")
+    check(alert.name == h.MAIN_TITLE, f"error box titled {alert.name!r}")
+    message = "'abc' is not a valid floating point value"
+    check(message in h.label_texts(alert), f"error box says {h.label_texts(alert)}")
+    session.screenshot("error-box")
+    session.click(h.find_one(alert, "push button", "OK"))
+    h.wait_for(lambda: not h.find_all(session.app, "alert"), 5, "the error box to close")
+
+    # The restart got as far as the clock and the counts; no card came.
+    check(window.answer_boxes() == [], "a card exists although it could not be drawn")
+    check(window.counts() == ["", "", ""], f"counts after the restart: {window.counts()}")
+    check(session.app_process.poll() is None, "the program ended after the error")
+    moving_from = window.clock()
+    window.wait_clock_past(moving_from, timeout=3)
+    session.screenshot("after-error")
+
+
+def command_line(session):
+    session.launch("20", "1", "5", "1", "0", "0", "1")
+    window = MainWindow(session)
+    check(window.header() == DECIMALS_HEADER, f"header {window.header()!r}")
+    window.point_into_work_area()
+
+    def in_bounds(task):
+        # Bound 20 with one digit and negatives: -20,1 .. 20.
+        for operand in (task.a, task.b):
+            check(decimals(operand) <= 1 and Decimal("-20.1") <= number(operand) <= 20,
+                  f"operand {operand} outside -20,1 .. 20 with one digit")
+
+    answer_all_right(window, 5, in_bounds)
+    check_end(window, 0, 5, 5)
+    check(len(window.answer_boxes()) == 5, "the run did not stop at five tasks")
+    session.screenshot("five-right")
+
+    dialog = open_settings(session, window)
+    expected = ({"Верхняя граница": "20", "Знаков после запятой": "1", "Заданий": "5"},
+                {"есть": True, "сложение": True, "вычитание": True, "умножение": True})
+    check(read_settings(dialog) == expected, f"settings {read_settings(dialog)}")
+    session.click(close_button(dialog))
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+
+
+def help_box(session):
+    session.launch("/?")
+    app = session.app
+    alert = h.wait_for(lambda: h.find_one(app, "alert"), 10, "the help box")
+    opened = time.monotonic()
+    check(alert.name == HELP_CAPTION, f"help box titled {alert.name!r}")
+    check(HELP_TEXT in h.label_texts(alert), f"help box says {h.label_texts(alert)}")
+    ok = h.find_one(alert, "push button", "OK")
+    check(h.is_focused(ok), "the help box's OK button has no focus")
+    # The box opens while the main window is being shown: the window is not
+    # on the screen yet, neither for the eye nor for a screen reader.
+    check(not any(h.is_showing(f) for f in h.frames(app, h.MAIN_TITLE)),
+          "the main window shows before the help box is closed")
+    shot = session.screenshot("help-box")
+    _, _, corner = h.read_rgb(shot, (5, session.height - 6, 1, 1))
+    check(tuple(corner) != (160, 192, 160), "the main window is on the screen behind the box")
+
+    # The clock of the first run counts while the box is open.
+    time.sleep(max(0.0, 2.3 - (time.monotonic() - opened)))
+    session.move_pointer(*(v + s // 2 for v, s in zip(h.extents(ok)[:2], h.extents(ok)[2:])))
+    session.key("Return")
+    window = MainWindow(session)
+    clock = window.clock()
+    check(clock >= "00:01", f"the first run's clock shows {clock} after the box")
+    box, task = window.wait_open_card(1, timeout=2)
+    check(len(window.answer_boxes()) == 1, "more than the first card")
+    check_default_operands(task)
+    check(window.header() == DECIMALS_HEADER, f"header {window.header()!r}")
+    session.screenshot("after-help")
+
+
+def exit_button(session):
+    session.launch()
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    window.point_into_work_area()
+    session.type_text("1")
+    session.screenshot("mid-run")
+    session.click(window.button("Выйти"))
+    code = session.wait_exit(5)
+    check(code == 0, f"the program ended with exit code {code}")
+
+
+def high_density(session):
+    session.launch(extra_env={"QT_SCALE_FACTOR": "2"})
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    window.point_into_work_area()
+    # Qt 6.4 reports positions on AT-SPI in its own scaled pixels; the ratio
+    # to the screen's pixels comes from the window, which fills the screen.
+    frame = h.extents(window.frame)
+    scale = session.width / frame[2]
+    check(scale == 2 and frame == (0, 0, session.width // 2, session.height // 2),
+          f"window {frame} on a {session.width}x{session.height} screen at scale 2")
+    session.scale = scale
+
+    # The layout in design pixels: every control keeps its distance from the
+    # edges that it follows.
+    width, height = frame[2], frame[3]
+    expected = {
+        "Выйти": (width - 24, 0, 25, 25),
+        "Настройка": (width - 114, 41 + 8, 114, 100),
+        "Новая задача": (width - 114, 41 + 136, 114, 100),
+    }
+    for name, box in expected.items():
+        check(h.extents(window.button(name)) == box,
+              f"{name}: {h.extents(window.button(name))}, expected {box}")
+    clock = h.find_one(window.frame, "label", CLOCK)
+    check(h.extents(clock)[:2] == (width - 66, height - 66 + 26), f"clock at {h.extents(clock)}")
+    first_card = window.answer_boxes()[0].parent
+    check(h.extents(first_card) == (20, 41 + 40, 260, 100), f"card at {h.extents(first_card)}")
+
+    session.move_pointer(session.width // 2, session.height // 2)
+    time.sleep(0.2)
+    shot = session.screenshot("scale-2")
+    for x, y in ((4, 4), (session.width - 5, session.height - 5), (session.width // 2, 300)):
+        _, _, pixel = h.read_rgb(shot, (x, y, 1, 1))
+        check(tuple(pixel) == (160, 192, 160), f"screen pixel {x},{y} is {tuple(pixel)}")
+
+    exit_area = [int(v * scale) for v in h.extents(window.button("Выйти"))]
+    check_sharp_picture(shot, exit_area, "exit_glyph", frames=3)
+    time_area = [int(v * scale) for v in time_picture(window)]
+    check_sharp_picture(shot, time_area, "time", frames=1)
+
+
+def time_picture(window):
+    clock = h.find_one(window.frame, "label", CLOCK)
+    pictures = [node for node in h.find_all(clock.parent, "filler") if h.extents(node)[2] == 27]
+    check(len(pictures) == 1, "the hourglass is not in the status strip")
+    return h.extents(pictures[0])
+
+
+def check_sharp_picture(shot, area, picture, frames):
+    """The screen shows the sharp @2x picture, not the 1x one enlarged."""
+    import os
+
+    resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
+    sharp = first_frame(h.read_rgb(os.path.join(resources, f"{picture}@2x.png")), frames)
+    small = first_frame(h.read_rgb(os.path.join(resources, f"{picture}.png")), frames)
+    enlarged = enlarge(small)
+    check(sharp[:2] == enlarged[:2], f"{picture}@2x is not twice the size of {picture}")
+    screen = h.read_rgb(shot, area)
+    best_sharp = best_match(screen, sharp)
+    best_enlarged = best_match(screen, enlarged)
+    h.log(f"{picture}: {best_sharp:.1%} of pixels differ from @2x, "
+          f"{best_enlarged:.1%} from the enlarged 1x")
+    check(best_sharp <= 0.02, f"{picture}: {best_sharp:.1%} of pixels differ from the @2x picture")
+    check(best_enlarged >= 0.05, f"{picture}: the enlarged 1x picture matches as well")
+
+
+def first_frame(image, frames):
+    width, height, data = image
+    frame_width = width // frames
+    rows = [data[(y * width) * 3:(y * width + frame_width) * 3] for y in range(height)]
+    return frame_width, height, b"".join(rows)
+
+
+def enlarge(image):
+    width, height, data = image
+    rows = []
+    for y in range(height):
+        row = data[y * width * 3:(y + 1) * width * 3]
+        wide = b"".join(row[x * 3:x * 3 + 3] * 2 for x in range(width))
+        rows += [wide, wide]
+    return width * 2, height * 2, b"".join(rows)
+
+
+def best_match(screen, picture):
+    """The smallest share of differing pixels over every placement of the
+    picture inside the screen area."""
+    screen_width, screen_height, screen_data = screen
+    width, height, data = picture
+    best = 1.0
+    for top in range(screen_height - height + 1):
+        for left in range(screen_width - width + 1):
+            differing = 0
+            for y in range(height):
+                start = ((top + y) * screen_width + left) * 3
+                row = screen_data[start:start + width * 3]
+                wanted = data[y * width * 3:(y + 1) * width * 3]
+                for x in range(0, width * 3, 3):
+                    if any(abs(row[x + c] - wanted[x + c]) > 8 for c in range(3)):
+                        differing += 1
+            best = min(best, differing / (width * height))
+    return best
+
+
+SCENARIOS = {
+    "default_start": (default_start, "1280x800x24"),
+    "whole_default_test": (whole_default_test, "1280x800x24"),
+    "settings": (settings, "1280x800x24"),
+    "command_line": (command_line, "1280x800x24"),
+    "help_box": (help_box, "1280x800x24"),
+    "exit_button": (exit_button, "1280x800x24"),
+    "high_density": (high_density, "2560x1600x24"),
+}
+
+
+def main():
+    name, program, artifacts = sys.argv[1:4]
+    scenario, screen = SCENARIOS[name]
+    started = time.monotonic()
+    try:
+        with h.Session(name, program, artifacts, screen) as session:
+            scenario(session)
+    except h.CheckFailed as failure:
+        print(f"FAILED {name}: {failure}", flush=True)
+        return 1
+    print(f"passed {name} in {time.monotonic() - started:.1f} s", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
