@@ -17,8 +17,14 @@ constexpr int kAnswerWidth = 65;
 constexpr int kGap = 8;
 
 // What a screen reader announces when the answer box takes the focus: the
-// caption and the task, with the expression's spacing collapsed.
-std::string SpokenTask(const std::string& caption, const std::string& expression) {
+// caption and the task, with the expression's spacing collapsed. A product
+// leaves the gap between its operands blank for the drawn dot, which a screen
+// reader does not see, so the spoken text names the sign in that gap.
+std::string SpokenTask(const std::string& caption, std::string expression, bool product) {
+  if (product) {
+    // The first operand holds no space: the first run of five is the gap.
+    expression.replace(expression.find("     "), 5, " × ");
+  }
   std::string spoken = caption + ": ";
   for (char c : expression) {
     if (c != ' ' || spoken.back() != ' ') {
@@ -48,7 +54,7 @@ Task::Task(TWinControl* parent, int x, int y, const std::string& caption) {
   const std::string expression = MakeExpression();
   lblExpression = MakeLabel(CardPanel, textFont, clMoneyGreen, 13, 43, expression);
   iptAnswer = MakeEdit(CardPanel, 174, 42);
-  iptAnswer->SetAccessibleName(SpokenTask(caption, expression));
+  iptAnswer->SetAccessibleName(SpokenTask(caption, expression, operation == kMultiplication));
   Arrange();
   iptAnswer->SetFocus();
 }
@@ -79,7 +85,9 @@ void Task::Generate() {
   b = task.b;
 }
 
-std::string Task::MakeExpression() const { return MakeExpressionText({operation, a, b}); }
+std::string Task::MakeExpression() const {
+  return MakeExpressionText({operation, a, b});
+}
 
 void Task::Arrange() {
   const int total = lblExpression->Width() + iptAnswer->Width() + kGap;
@@ -149,8 +157,8 @@ TPanel* Task::MakePanel(TWinControl* container, TColor colour, int left, int top
   return panel;
 }
 
-TLabel* Task::MakeLabel(TWinControl* container, const TFont* font, TColor colour, int left,
-                        int top, const std::string& text) {
+TLabel* Task::MakeLabel(TWinControl* container, const TFont* font, TColor colour, int left, int top,
+                        const std::string& text) {
   auto* label = new TLabel(container);
   label->SetParent(container);
   label->SetLeft(left);
