@@ -160,7 +160,6 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
-  friend class ControlEvents;
   virtual void ApplyVisibility();
   void RememberAnchorDistances();
   // Takes the parent's font and colour where the control follows them.
@@ -217,7 +216,8 @@ class TWinControl : public TControl {
   void AlignControls();
   // The widget in which children are placed (the client area).
   virtual QWidget* ClientWidget() const;
-  // Called by the client widget when its size changed.
+  // The client area changed its size: the aligned children are laid out
+  // again, the others follow their anchors.
   void ClientResized(int oldWidth, int oldHeight);
   // Compares the client widget's size with the last one seen and, when it
   // changed, lays out the children again.
