@@ -54,11 +54,12 @@ def log(message):
     print(f"[{time.monotonic():9.3f}] {message}", flush=True)
 
 
-def wait_for(condition, timeout, what, interval=0.05):
+def wait_for(condition, timeout, what, interval=0.05, seen=None):
     """Polls condition until it returns a true value, which is returned.
 
     Errors that AT-SPI raises while the tree changes under the reader count
-    as "not yet"; the last one is reported if time runs out.
+    as "not yet"; the last one is reported if time runs out, and so is what
+    seen() returns then.
     """
     deadline = time.monotonic() + timeout
     last_error = None
@@ -72,6 +73,8 @@ def wait_for(condition, timeout, what, interval=0.05):
             last_error = error
         if time.monotonic() > deadline:
             detail = f" (last error: {last_error!r})" if last_error else ""
+            if seen is not None:
+                detail += f"; seen: {seen()}"
             raise CheckFailed(f"timed out after {timeout} s waiting for {what}{detail}")
         time.sleep(interval)
 
@@ -390,10 +393,17 @@ class Session:
         self._xdotool("mousemove", str(int(x)), str(int(y)))
         time.sleep(0.05)
 
-    def click(self, node):
-        x, y, width, height = (int(v * self.scale) for v in extents(node))
-        check(width > 0 and height > 0, f"{describe(node)} has no area to click")
+    def on_screen(self, node):
+        """A node's position and size in the screen's pixels."""
+        return tuple(round(v * self.scale) for v in extents(node))
+
+    def point_at(self, node):
+        x, y, width, height = self.on_screen(node)
+        check(width > 0 and height > 0, f"{describe(node)} has no area to point at")
         self.move_pointer(x + width // 2, y + height // 2)
+
+    def click(self, node):
+        self.point_at(node)
         self._xdotool("click", "1")
 
     def type_text(self, text):

@@ -3,6 +3,7 @@
 Run one scenario: scenarios.py NAME PROGRAM ARTIFACT_DIR
 """
 
+import os
 import re
 import sys
 import time
@@ -69,12 +70,9 @@ def parse_task(expression):
     match = EXPRESSION.match(expression)
     check(match is not None, f"expression {expression!r} is not in the program's form")
     op = {"+": "+", "-": "-", " ": "*"}[match["op"]]
-    b = match["b"]
-    if op != "*":
-        check(not b.startswith("("), f"{expression!r}: only a product brackets its operand")
-    if b.startswith("("):
-        check(op == "*", f"{expression!r}: a bracketed operand outside a product")
-    return Task(match["a"], op, b)
+    check(op == "*" or not match["b"].startswith("("),
+          f"{expression!r}: only a product brackets its second operand")
+    return Task(match["a"], op, match["b"])
 
 
 # -- the main window as a screen reader reads it -------------------------
@@ -100,6 +98,7 @@ class MainWindow:
     def __init__(self, session):
         self.session = session
         self._work_area = None  # the parent of the cards, once one was seen
+        self._status_strip = None
         self.frame = h.wait_for(lambda: self._showing_frame(), 10, "the main window")
 
     def _showing_frame(self):
@@ -116,8 +115,9 @@ class MainWindow:
         return h.find_one(strip, "label").name
 
     def _status_labels(self):
-        clock = h.find_one(self.frame, "label", CLOCK)
-        labels = h.find_all(clock.parent, "label")
+        if self._status_strip is None:
+            self._status_strip = h.find_one(self.frame, "label", CLOCK).parent
+        labels = h.find_all(self._status_strip, "label")
         check(len(labels) == 4, f"status strip labels: {[h.describe(n) for n in labels]}")
         return labels
 
@@ -182,7 +182,8 @@ class MainWindow:
             self.session.type_text(text)
             h.wait_for(lambda: h.text_of(box) == text, 3, f"the typed {text!r} in the box")
         self.session.key("Return")
-        return h.wait_for(lambda: self._judged(box), 5, "the verdict")
+        return h.wait_for(lambda: self._judged(box), 5, "the verdict",
+                          seen=lambda: self.read_card(box))
 
     def _judged(self, box):
         card = self.read_card(box)
@@ -194,8 +195,7 @@ class MainWindow:
 
     def point_into_work_area(self):
         # Keys go to the window under the pointer: no window manager here.
-        x, y, width, height = h.extents(self.frame)
-        self.session.move_pointer(x + width // 2, y + height // 2)
+        self.session.point_at(self.frame)
 
 
 def check_judged(card, task, right, typed):
@@ -216,7 +216,8 @@ def mark_for(right, tasks):
 def check_end(window, wrong, right, tasks):
     expected = [f"Неправильно: {wrong}", f"Правильно: {right}",
                 f"Оценка: {mark_for(right, tasks)}"]
-    h.wait_for(lambda: window.counts() == expected, 5, f"the counts {expected}")
+    h.wait_for(lambda: window.counts() == expected, 5, f"the counts {expected}",
+               seen=window.counts)
 
 
 def check_clock_stopped(window, seconds=2.3):
@@ -245,11 +246,12 @@ def default_start(session):
     check(window.header() == DECIMALS_HEADER, f"header {window.header()!r}")
     first_clock = window.clock()
     check(first_clock == "00:00", f"the clock starts at {first_clock!r}")
+    # The glyph buttons show their words in pictures only.
+    unnamed = [h.describe(b) for b in h.find_all(session.app, "push button") if not b.name]
+    check(not unnamed, f"buttons without a name: {unnamed}")
     for name in ("Выйти", "Настройка", "Новая задача"):
         x, y, width, height = h.extents(window.button(name))
         check(width > 0 and height > 0, f"button {name!r} is not on the screen")
-    unnamed = [h.describe(b) for b in h.find_all(session.app, "push button") if not b.name]
-    check(not unnamed, f"buttons without a name: {unnamed}")
 
     box, task = window.wait_open_card(1)
     card = window.read_card(box)
@@ -392,7 +394,7 @@ def settings(session):
           f"initial fields {texts}")
     check(flags == {"есть": False, "сложение": True, "вычитание": True, "умножение": False},
           f"initial boxes {flags}")
-    check(h.find_one(dialog, "push button", "Сохранить"), "no save button")
+    h.find_one(dialog, "push button", "Сохранить")
     close_button(dialog)
 
     fields = settings_fields(dialog)
@@ -498,9 +500,12 @@ def help_box(session):
     _, _, corner = h.read_rgb(shot, (5, session.height - 6, 1, 1))
     check(tuple(corner) != (160, 192, 160), "the main window is on the screen behind the box")
 
-    # The clock of the first run counts while the box is open.
+    # While the box is open the main window's tree cannot be read: the window
+    # is not mapped yet. But the first run has begun before the box: its
+    # clock counts while the box is open, so the window appears with the
+    # clock past 00:00 and with the first card, still the only one.
     time.sleep(max(0.0, 2.3 - (time.monotonic() - opened)))
-    session.move_pointer(*(v + s // 2 for v, s in zip(h.extents(ok)[:2], h.extents(ok)[2:])))
+    session.point_at(ok)
     session.key("Return")
     window = MainWindow(session)
     clock = window.clock()
@@ -528,55 +533,46 @@ def high_density(session):
     session.launch(extra_env={"QT_SCALE_FACTOR": "2"})
     window = MainWindow(session)
     window.wait_open_card(1)
-    window.point_into_work_area()
-    # Qt 6.4 reports positions on AT-SPI in its own scaled pixels; the ratio
-    # to the screen's pixels comes from the window, which fills the screen.
+    # Qt 6.4 gives positions on AT-SPI in its scaled pixels, not the screen's;
+    # the window, which must fill the screen, tells the ratio.
     frame = h.extents(window.frame)
-    scale = session.width / frame[2]
-    check(scale == 2 and frame == (0, 0, session.width // 2, session.height // 2),
-          f"window {frame} on a {session.width}x{session.height} screen at scale 2")
-    session.scale = scale
+    session.scale = session.width / frame[2]
+    check(session.on_screen(window.frame) == (0, 0, session.width, session.height),
+          f"window at {frame} (x{session.scale}) on a {session.width}x{session.height} screen")
 
-    # The layout in design pixels: every control keeps its distance from the
-    # edges that it follows.
-    width, height = frame[2], frame[3]
+    # The layout in design pixels, doubled: each control keeps its distance
+    # from the edges it follows.
+    width, height = session.width // 2, session.height // 2
     expected = {
         "Выйти": (width - 24, 0, 25, 25),
         "Настройка": (width - 114, 41 + 8, 114, 100),
         "Новая задача": (width - 114, 41 + 136, 114, 100),
     }
     for name, box in expected.items():
-        check(h.extents(window.button(name)) == box,
-              f"{name}: {h.extents(window.button(name))}, expected {box}")
-    clock = h.find_one(window.frame, "label", CLOCK)
-    check(h.extents(clock)[:2] == (width - 66, height - 66 + 26), f"clock at {h.extents(clock)}")
-    first_card = window.answer_boxes()[0].parent
-    check(h.extents(first_card) == (20, 41 + 40, 260, 100), f"card at {h.extents(first_card)}")
+        placed = session.on_screen(window.button(name))
+        check(placed == tuple(2 * v for v in box), f"{name} at {placed}, expected 2 x {box}")
+    clock = session.on_screen(h.find_one(window.frame, "label", CLOCK))
+    check(clock[:2] == (2 * (width - 66), 2 * (height - 66 + 26)), f"clock at {clock}")
+    card = session.on_screen(window.answer_boxes()[0].parent)
+    check(card == (2 * 20, 2 * (41 + 40), 2 * 260, 2 * 100), f"first card at {card}")
 
+    # No pointer over a button: a flat button framed by the hover differs.
     session.move_pointer(session.width // 2, session.height // 2)
     time.sleep(0.2)
     shot = session.screenshot("scale-2")
     for x, y in ((4, 4), (session.width - 5, session.height - 5), (session.width // 2, 300)):
         _, _, pixel = h.read_rgb(shot, (x, y, 1, 1))
         check(tuple(pixel) == (160, 192, 160), f"screen pixel {x},{y} is {tuple(pixel)}")
-
-    exit_area = [int(v * scale) for v in h.extents(window.button("Выйти"))]
-    check_sharp_picture(shot, exit_area, "exit_glyph", frames=3)
-    time_area = [int(v * scale) for v in time_picture(window)]
-    check_sharp_picture(shot, time_area, "time", frames=1)
-
-
-def time_picture(window):
-    clock = h.find_one(window.frame, "label", CLOCK)
-    pictures = [node for node in h.find_all(clock.parent, "filler") if h.extents(node)[2] == 27]
-    check(len(pictures) == 1, "the hourglass is not in the status strip")
-    return h.extents(pictures[0])
+    check_sharp_picture(shot, session.on_screen(window.button("Выйти")), "exit_glyph", frames=3)
+    clock_strip = h.find_one(window.frame, "label", CLOCK).parent
+    pictures = [session.on_screen(node) for node in h.find_all(clock_strip, "filler")]
+    hourglass = [box for box in pictures if box[2:] == (2 * 27, 2 * 43)]
+    check(len(hourglass) == 1, f"no hourglass of 2 x 27 x 43 among {pictures}")
+    check_sharp_picture(shot, hourglass[0], "time", frames=1)
 
 
 def check_sharp_picture(shot, area, picture, frames):
     """The screen shows the sharp @2x picture, not the 1x one enlarged."""
-    import os
-
     resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
     sharp = first_frame(h.read_rgb(os.path.join(resources, f"{picture}@2x.png")), frames)
     small = first_frame(h.read_rgb(os.path.join(resources, f"{picture}.png")), frames)
