@@ -66,8 +66,8 @@ std::optional<Operand> ReadOperand(std::string text) {
 }
 
 // The correct result, as a pupil types it, for an answer box whose name is
-// "Задание N: a + b =", "Задание N: a - b =" or, for a multiplication,
-// "Задание N: a b =". Empty when the name reads otherwise.
+// "Задание N: a + b =", "Задание N: a - b =" or "Задание N: a × b =". Empty
+// when the name reads otherwise.
 std::string AnswerFor(const std::string& name) {
   const size_t colon = name.find(": ");
   if (colon == std::string::npos) {
@@ -78,23 +78,25 @@ std::string AnswerFor(const std::string& name) {
   for (std::string word; words >> word;) {
     parts.push_back(word);
   }
-  if (parts.size() < 3 || parts.size() > 4 || parts.back() != "=") {
+  if (parts.size() != 4 || parts[3] != "=") {
     return {};
   }
-  const char operation = parts.size() == 4 ? parts[1].front() : '*';
-  const auto a = ReadOperand(parts.front());
-  const auto b = ReadOperand(parts[parts.size() - 2]);
-  if (!a || !b || (parts.size() == 4 && operation != '+' && operation != '-')) {
+  const std::string& operation = parts[1];
+  const auto a = ReadOperand(parts[0]);
+  const auto b = ReadOperand(parts[2]);
+  if (!a || !b) {
     return {};
   }
   double result;
   int decimals;
-  if (operation == '*') {
+  if (operation == "×") {
     result = a->value * b->value;
     decimals = a->decimals + b->decimals;
-  } else {
-    result = operation == '+' ? a->value + b->value : a->value - b->value;
+  } else if (operation == "+" || operation == "-") {
+    result = operation == "+" ? a->value + b->value : a->value - b->value;
     decimals = std::max(a->decimals, b->decimals);
+  } else {
+    return {};
   }
   char text[64];
   const auto written =
