@@ -45,7 +45,8 @@ def shown(value):
 
 
 def decimals(text):
-    return len(text.split(",")[1]) if "," in text else 0
+    digits = text.strip("()")
+    return len(digits.split(",")[1]) if "," in digits else 0
 
 
 @dataclass
