@@ -18,7 +18,8 @@
 //            kQuiet (shorter than the half second after which a focused
 //            box first blinks its caret).
 // At the end of the quiet time the peak resident memory (VmHWM) and the
-// current one (VmRSS) are read from /proc/<pid>/status.
+// current one (VmRSS) are read from /proc/<pid>/status, and the processor
+// time the program has used (all its threads) from /proc/<pid>/task.
 //
 //   startup [--runs N] [--warmup N] [--screen WxH] [--csv FILE] [--parts]
 //
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -205,6 +207,7 @@ class XServer {
 struct Milestones {
   std::optional<double> mapped, painted, focused, ready;
   int paintsAfterFocus = 0;
+  double cpuMs = 0;
   double hwmMb = 0;
   double rssMb = 0;
 };
@@ -271,7 +274,7 @@ class Observer {
       poll(&waiting, 1,
            milestones.ready ? std::max<int>(1, static_cast<int>(quietLeft.count())) : 50);
     }
-    ReadMemory(child.pid, milestones);
+    ReadProcess(child.pid, milestones);
     Stop(child.pid);
     XSync(display_, True);
     return milestones;
@@ -313,8 +316,11 @@ class Observer {
     }
   }
 
-  static void ReadMemory(pid_t pid, Milestones& milestones) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  // Memory from the status, and the processor time of all the threads: on
+  // a machine shared with other work it varies less than the wall time.
+  static void ReadProcess(pid_t pid, Milestones& milestones) {
+    const std::string directory = "/proc/" + std::to_string(pid);
+    std::ifstream status(directory + "/status");
     for (std::string line; std::getline(status, line);) {
       std::istringstream words(line);
       std::string key;
@@ -325,6 +331,12 @@ class Observer {
       } else if (key == "VmRSS:") {
         milestones.rssMb = kb / 1024;
       }
+    }
+    for (const auto& task : std::filesystem::directory_iterator(directory + "/task")) {
+      std::ifstream schedstat(task.path() / "schedstat");
+      double runNs = 0;
+      schedstat >> runNs;
+      milestones.cpuMs += runNs / 1e6;
     }
   }
 
@@ -368,6 +380,7 @@ const Figure kFigures[] = {
     {"focused", [](const Milestones& m) { return *m.focused; }},
     {"ready", [](const Milestones& m) { return *m.ready; }},
     {"paints", [](const Milestones& m) { return double(m.paintsAfterFocus); }},
+    {"CPU ms", [](const Milestones& m) { return m.cpuMs; }},
     {"VmHWM MB", [](const Milestones& m) { return m.hwmMb; }},
     {"VmRSS MB", [](const Milestones& m) { return m.rssMb; }},
 };
@@ -402,14 +415,14 @@ void PrintTable(const Subject& drill, const Subject& bare) {
 
 void WriteCsv(const std::string& path, const std::vector<Subject>& subjects) {
   std::ofstream out(path);
-  out << "program,run,mapped_ms,painted_ms,focused_ms,ready_ms,paints_after_focus,vmhwm_mb,"
-         "vmrss_mb\n";
+  out << "program,run,mapped_ms,painted_ms,focused_ms,ready_ms,paints_after_focus,cpu_ms,"
+         "vmhwm_mb,vmrss_mb\n";
   for (const Subject& subject : subjects) {
     for (size_t i = 0; i < subject.runs.size(); ++i) {
       const Milestones& m = subject.runs[i];
       out << subject.name << ',' << i + 1 << ',' << *m.mapped << ',' << *m.painted << ','
-          << *m.focused << ',' << *m.ready << ',' << m.paintsAfterFocus << ',' << m.hwmMb << ','
-          << m.rssMb << '\n';
+          << *m.focused << ',' << *m.ready << ',' << m.paintsAfterFocus << ',' << m.cpuMs << ','
+          << m.hwmMb << ',' << m.rssMb << '\n';
     }
   }
 }
@@ -470,7 +483,7 @@ int main(int argc, char** argv) {
         "the "
         "window got the keyboard focus;\npaints = drawings after the focus; memory at the end of "
         "the "
-        "burst.\n\n",
+        "burst;\nCPU ms = processor time of all the program's threads by then.\n\n",
         options.screen.c_str(), options.runs, options.warmup);
     PrintTable(drill, bare);
     if (!options.csv.empty()) {
