@@ -74,7 +74,10 @@ def wait_for(condition, timeout, what, interval=0.05, seen=None):
         if time.monotonic() > deadline:
             detail = f" (last error: {last_error!r})" if last_error else ""
             if seen is not None:
-                detail += f"; seen: {seen()}"
+                try:
+                    detail += f"; seen: {seen()}"
+                except Exception as error:
+                    detail += f"; nothing to see: {error!r}"
             raise CheckFailed(f"timed out after {timeout} s waiting for {what}{detail}")
         time.sleep(interval)
 
@@ -149,6 +152,8 @@ class Session:
             except Exception as error:
                 log(f"no screenshot of the failure: {error!r}")
             self.print_service_log()
+            if self.app_process is not None and self.app_process.poll() is not None:
+                log(f"the program had ended with exit code {self.app_process.returncode}")
         self.close()
         return False
 

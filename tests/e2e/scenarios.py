@@ -5,6 +5,7 @@ Run one scenario: scenarios.py NAME PROGRAM ARTIFACT_DIR
 
 import os
 import re
+import signal
 import sys
 import time
 from dataclasses import dataclass
@@ -639,6 +640,8 @@ SCENARIOS = {
 def main():
     name, program, artifacts = sys.argv[1:4]
     scenario, screen = SCENARIOS[name]
+    # A timeout's SIGTERM unwinds like a failure: the desktop still goes.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     started = time.monotonic()
     try:
         with h.Session(name, program, artifacts, screen) as session:
