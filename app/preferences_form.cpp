@@ -100,6 +100,7 @@ TPreferencesForm::TPreferencesForm(TComponent* owner) : TForm(owner) {
   // The initial states are set before the click handlers are bound, so that
   // building the window raises no click.
   chxIsNegativeAllowed = MakeCheckBox(this, 88, "есть", false, 3);
+  chxIsNegativeAllowed->SetAccessibleName("Отрицательные числа: есть");
   chxPlus = MakeCheckBox(this, 136, "сложение", true, 4);
   chxMinus = MakeCheckBox(this, 160, "вычитание", true, 5);
   chxMul = MakeCheckBox(this, 184, "умножение", false, 6);

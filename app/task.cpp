@@ -16,18 +16,16 @@ constexpr TColor kWrongColour = RGB(187, 0, 0);
 constexpr int kAnswerWidth = 65;
 constexpr int kGap = 8;
 
-// What a screen reader announces when the answer box takes the focus: the
-// caption and the task, with the expression's spacing collapsed. A product
-// leaves the gap between its operands blank for the drawn dot, which a screen
-// reader does not see, so the spoken text names the sign in that gap.
-std::string SpokenTask(const std::string& caption, std::string expression, bool product) {
+// The expression as a screen reader should read it: single spaces, and, for
+// a product, the sign in the gap that the drawn dot fills on screen.
+std::string SpokenExpression(std::string expression, bool product) {
   if (product) {
     // The first operand holds no space: the first run of five is the gap.
     expression.replace(expression.find("     "), 5, " × ");
   }
-  std::string spoken = caption + ": ";
+  std::string spoken;
   for (char c : expression) {
-    if (c != ' ' || spoken.back() != ' ') {
+    if (c != ' ' || spoken.empty() || spoken.back() != ' ') {
       spoken += c;
     }
   }
@@ -54,7 +52,9 @@ Task::Task(TWinControl* parent, int x, int y, const std::string& caption) {
   const std::string expression = MakeExpression();
   lblExpression = MakeLabel(CardPanel, textFont, clMoneyGreen, 13, 43, expression);
   iptAnswer = MakeEdit(CardPanel, 174, 42);
-  iptAnswer->SetAccessibleName(SpokenTask(caption, expression, operation == kMultiplication));
+  // When the answer box takes the focus, a screen reader announces the task.
+  iptAnswer->SetAccessibleName(caption + ": " +
+                               SpokenExpression(expression, operation == kMultiplication));
   Arrange();
   iptAnswer->SetFocus();
 }

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -23,6 +25,19 @@ struct TApplication::Toolkit {
   QApplication application{argc, argv};
 };
 
+namespace {
+
+// Windows are announced as windows: without this a top-level widget is a
+// plain "client" area to assistive technology.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+  if (auto* form = dynamic_cast<FormWidget*>(object)) {
+    return new QAccessibleWidget(form, QAccessible::Window);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
   for (int i = 0; i < argc; ++i) {
     params_.emplace_back(argv[i] != nullptr ? argv[i] : "");
@@ -34,6 +49,7 @@ TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
   // The same look on every platform plugin, the offscreen one included.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setQuitOnLastWindowClosed(false);
+  QAccessible::installFactory(FormAccessible);
   Application = this;
 }
 

@@ -394,7 +394,7 @@ def settings(session):
     texts, flags = read_settings(dialog)
     check(texts == {"Верхняя граница": "9", "Знаков после запятой": "2", "Заданий": "9"},
           f"initial fields {texts}")
-    check(flags == {"есть": False, "сложение": True, "вычитание": True, "умножение": False},
+    check(flags == {"Отрицательные числа: есть": False, "сложение": True, "вычитание": True, "умножение": False},
           f"initial boxes {flags}")
     h.find_one(dialog, "push button", "Сохранить")
     close_button(dialog)
@@ -411,9 +411,9 @@ def settings(session):
     session.click(boxes["умножение"])
     time.sleep(0.3)
     check(h.is_checked(boxes["умножение"]), "the last operation could be switched off")
-    toggle(session, boxes["есть"], True)
+    toggle(session, boxes["Отрицательные числа: есть"], True)
     chosen = {"Верхняя граница": "5", "Знаков после запятой": "0", "Заданий": "4"}
-    chosen_flags = {"есть": True, "сложение": False, "вычитание": False, "умножение": True}
+    chosen_flags = {"Отрицательные числа: есть": True, "сложение": False, "вычитание": False, "умножение": True}
     check(read_settings(dialog) == (chosen, chosen_flags), f"settings {read_settings(dialog)}")
     session.screenshot("settings-changed")
 
@@ -479,7 +479,7 @@ def command_line(session):
 
     dialog = open_settings(session, window)
     expected = ({"Верхняя граница": "20", "Знаков после запятой": "1", "Заданий": "5"},
-                {"есть": True, "сложение": True, "вычитание": True, "умножение": True})
+                {"Отрицательные числа: есть": True, "сложение": True, "вычитание": True, "умножение": True})
     check(read_settings(dialog) == expected, f"settings {read_settings(dialog)}")
     session.click(close_button(dialog))
     h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")

@@ -191,9 +191,10 @@ TEST_F(SettingsWindow, HasItsDesignLookAndTabOrder) {
     }
     Click(PreferencesForm->btnClose);
   });
-  const std::vector<std::string> expected = {
-      "Верхняя граница9", "Знаков после запятой2", "Заданий9", "есть", "сложение", "вычитание",
-      "умножение"};
+  const std::vector<std::string> expected = {"Верхняя граница9", "Знаков после запятой2",
+                                             "Заданий9",         "Отрицательные числа: естьесть",
+                                             "сложение",         "вычитание",
+                                             "умножение"};
   EXPECT_EQ(order, expected);
 }
 
