@@ -234,6 +234,7 @@ class TWinControl : public TControl {
   // drawn controls are painted on the parent itself.
   void Restack(TControl* control);
   void ApplyTabOrder();
+  void LinkAtEndOfTabList(TWinControl* windowed);
   void ApplyFocusPolicy();
   // The control's own size changed.
   virtual void BoundsChanged();

@@ -57,9 +57,56 @@ void TWinControl::InsertControl(TControl* control) {
     for (size_t i = 0; i < tabs.size(); ++i) {
       tabs[i]->tabOrder_ = static_cast<int>(i);
     }
-    ApplyTabOrder();
+    if (tabs.back() == windowed && windowed->controls_.empty()) {
+      LinkAtEndOfTabList(windowed);
+    } else {
+      ApplyTabOrder();
+    }
   }
   Restack(control);
+}
+
+// A control that comes last in its parent's tab list and holds no children
+// (each new card's answer box) only needs linking after its predecessor in
+// the window's chain; rebuilding the whole chain would make every new card
+// cost more than the one before.
+void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
+  const auto inChain = [](const TWinControl* control) {
+    return control->tabStop_ && (control->widget_->focusPolicy() & Qt::TabFocus) != 0;
+  };
+  // The last widget of the chain within a control's subtree: the chain runs
+  // depth first, a container before its children.
+  std::function<QWidget*(const TWinControl*)> lastOf = [&](const TWinControl* control) -> QWidget* {
+    const std::vector<TWinControl*> tabs = TabList(control->controls_);
+    for (auto child = tabs.rbegin(); child != tabs.rend(); ++child) {
+      if (QWidget* last = lastOf(*child)) {
+        return last;
+      }
+    }
+    return inChain(control) ? control->widget_ : nullptr;
+  };
+  if (!inChain(windowed)) {
+    return;
+  }
+  QWidget* before = nullptr;
+  const TWinControl* from = windowed;
+  for (const TWinControl* container = this; container != nullptr && before == nullptr;
+       container = container->parent_) {
+    const std::vector<TWinControl*> tabs = TabList(container->controls_);
+    auto at = std::find(tabs.rbegin(), tabs.rend(), from);
+    while (at != tabs.rend() && ++at != tabs.rend() && before == nullptr) {
+      before = lastOf(*at);
+    }
+    if (before == nullptr && inChain(container)) {
+      before = container->widget_;
+    }
+    from = container;
+  }
+  if (before == nullptr) {
+    ApplyTabOrder();
+  } else {
+    QWidget::setTabOrder(before, windowed->widget_);
+  }
 }
 
 void TWinControl::RemoveControl(TControl* control) {

@@ -244,4 +244,28 @@ TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
                                            "exit second", "enter third"}));
 }
 
+// Boxes added one at a time inside panels of a scroll box, as cards are,
+// follow each other in the window's tab chain, after the controls before them.
+TEST_F(LayoutTest, ControlsAddedLaterJoinTheTabChainInOrder) {
+  TestForm form;
+  form.SetBounds(0, 0, 400, 300);
+  TEdit* before = Place<TEdit>(&form, 10, 10, 57, 21);
+  auto* area = Place<TScrollBox>(&form, 0, 40, 400, 260);
+  std::vector<TEdit*> boxes;
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = Place<TPanel>(area, 10, 10 + 50 * i, 200, 40);
+    Place<TLabel>(panel, 5, 5, 50, 20);
+    boxes.push_back(Place<TEdit>(panel, 100, 5, 60, 21));
+  }
+  form.ShowForm();
+  before->SetFocus();
+  EXPECT_EVENTUALLY(before->Focused());
+  for (TEdit* box : boxes) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(box->Focused());
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(before->Focused()) << "the chain wraps round to the first box";
+}
+
 }  // namespace
