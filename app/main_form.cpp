@@ -42,11 +42,14 @@ TLabel* MakeLabel(TWinControl* parent, int left, int top, const char* face, int 
   label->SetParent(parent);
   label->SetLeft(left);
   label->SetTop(top);
-  label->Font()->SetName(face);
-  label->Font()->SetHeight(height);
-  label->Font()->SetStyle(style);
-  label->Font()->SetColor(colour);
-  label->Font()->SetCharset(RUSSIAN_CHARSET);
+  // The font is given whole: every change of a label's font measures it anew.
+  TFont font;
+  font.SetName(face);
+  font.SetHeight(height);
+  font.SetStyle(style);
+  font.SetColor(colour);
+  font.SetCharset(RUSSIAN_CHARSET);
+  label->SetFont(font);
   label->SetCaption(caption);
   return label;
 }

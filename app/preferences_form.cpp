@@ -16,11 +16,14 @@ TLabel* MakeLabel(TForm* form, int left, int top, const std::string& caption) {
   label->SetParent(form);
   label->SetLeft(left);
   label->SetTop(top);
-  label->Font()->SetName("Times New Roman");
-  label->Font()->SetHeight(-16);
-  label->Font()->SetStyle(fsBold);
-  label->Font()->SetColor(clWindowText);
-  label->Font()->SetCharset(RUSSIAN_CHARSET);
+  // The font is given whole: every change of a label's font measures it anew.
+  TFont font;
+  font.SetName("Times New Roman");
+  font.SetHeight(-16);
+  font.SetStyle(fsBold);
+  font.SetColor(clWindowText);
+  font.SetCharset(RUSSIAN_CHARSET);
+  label->SetFont(font);
   label->SetCaption(caption);
   return label;
 }
