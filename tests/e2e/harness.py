@@ -54,6 +54,12 @@ def log(message):
     print(f"[{time.monotonic():9.3f}] {message}", flush=True)
 
 
+def _short(argument):
+    """An argument as the log shows it: long ones cut, bytes as bytes."""
+    text = argument if isinstance(argument, str) else repr(argument)
+    return text if len(text) <= 40 else f"{text[:20]}...({len(text)} characters)"
+
+
 def wait_for(condition, timeout, what, interval=0.05, seen=None):
     """Polls condition until it returns a true value, which is returned.
 
@@ -129,6 +135,7 @@ class Session:
         # Screen pixels per AT-SPI pixel: Qt 6.4 reports its own scaled ones.
         self.scale = 1
         self.app_process = None
+        self.app_pid = None
         self._app = None
         self.display = None
         self.session_bus = None
@@ -157,7 +164,8 @@ class Session:
         self.close()
         return False
 
-    def _runtime_dir(self, label):
+    def runtime_dir(self, label):
+        """The private XDG_RUNTIME_DIR of one process of the session."""
         path = os.path.join(self._root, f"run-{label}")
         os.makedirs(path, mode=0o700, exist_ok=True)
         return path
@@ -167,7 +175,7 @@ class Session:
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self._root,
             "LANG": "C.UTF-8",
-            "XDG_RUNTIME_DIR": self._runtime_dir(label),
+            "XDG_RUNTIME_DIR": self.runtime_dir(label),
         }
         if self.display is not None:
             env["DISPLAY"] = self.display
@@ -200,7 +208,7 @@ class Session:
         self.display = ":" + _read_line_from_fd(read_fd, 10, "Xvfb")
         os.close(read_fd)
 
-        bus_dir = self._runtime_dir("bus")
+        bus_dir = self.runtime_dir("bus")
         config = os.path.join(self._root, "session.conf")
         with open(config, "w", encoding="utf-8") as file:
             file.write(_DBUS_CONFIG.format(dir=bus_dir))
@@ -314,19 +322,53 @@ class Session:
 
     # -- the program ----------------------------------------------------
 
-    def launch(self, *args, extra_env=None):
-        """Starts the program and waits until its window is on AT-SPI."""
+    def launch(self, *args, extra_env=None, wrapper=()):
+        """Starts the program; `app` then finds it on AT-SPI.
+
+        An argument given as bytes reaches the program byte for byte. With a
+        wrapper (a tracer that runs the program as its child), app_process is
+        the wrapper and app_pid the program's own process.
+        """
         env = self._base_env("app")
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_QPA_PLATFORM"] = "xcb"
         env.update(extra_env or {})
         check("AT_SPI_BUS_ADDRESS" not in env, "the program must find the bus itself")
         self._connect_client()
-        self.app_process = self._spawn("cifrozor", [self.program, *args], env, service=False)
-        log(f"started {os.path.basename(self.program)} {' '.join(args)} "
-            f"(pid {self.app_process.pid})")
+        self.app_process = self._spawn("cifrozor", [*wrapper, self.program, *args], env,
+                                       service=False)
+        self.app_pid = self.app_process.pid
+        if wrapper:
+            self.app_pid = wait_for(self._wrapped_program, 10, "the program under the wrapper")
+        shown = " ".join(_short(arg) for arg in args)
+        log(f"started {os.path.basename(self.program)} {shown} (pid {self.app_pid})")
         self._app = None
         return self
+
+    def _wrapped_program(self):
+        # The wrapper's child becomes the program when it calls exec.
+        wrapper = self.app_process.pid
+        check(self.app_process.poll() is None,
+              f"the wrapper ended with {self.app_process.returncode}")
+        with open(f"/proc/{wrapper}/task/{wrapper}/children", encoding="ascii") as file:
+            children = [int(pid) for pid in file.read().split()]
+        program = os.path.realpath(self.program)
+        for child in children:
+            try:
+                if os.readlink(f"/proc/{child}/exe") == program:
+                    return child
+            except OSError:  # not yet exec'd, or already gone
+                pass
+        return None
+
+    def stop(self):
+        """Ends the program, so that the next launch has the desktop alone."""
+        for index, (label, process) in enumerate(self._processes):
+            if process is self.app_process:
+                del self._processes[index]
+                self._end(label, process)
+                break
+        self._app = None
 
     def _connect_client(self):
         if "pyatspi" in sys.modules:
@@ -334,7 +376,7 @@ class Session:
         os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_bus
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
         os.environ["DISPLAY"] = self.display
-        os.environ["XDG_RUNTIME_DIR"] = self._runtime_dir("client")
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime_dir("client")
         # The client library reads the variables above once, when imported.
         importlib.import_module("pyatspi")
 
@@ -347,7 +389,7 @@ class Session:
 
         def record(event):
             if event.host_application is None or event.host_application.get_process_id() != (
-                    self.app_process.pid):
+                    self.app_pid):
                 return
             try:
                 events.append((event.type, role_name(event.source), event.source.name,
@@ -364,7 +406,7 @@ class Session:
         import pyatspi
 
         if self._app is None:
-            pid = self.app_process.pid
+            pid = self.app_pid
 
             def find():
                 check(self.app_process.poll() is None,
