@@ -118,16 +118,22 @@ void CheckValue(const std::string& text, const Shape& shape, long double value) 
     Require(value == 0, "digits that are all zeros read as zero", text);
     return;
   }
+  const int64_t digits = static_cast<int64_t>(shape.significant.size());
+  const int64_t lowest = digits - 1 + shape.power;
+  // A magnitude too small for the extended type reads as zero (of the sign
+  // written), so only such a text may give zero from nonzero digits.
+  if (value == 0) {
+    Require(lowest < kNormalExponent, "only a magnitude below the extended range reads as 0", text);
+    return;
+  }
   Require(!shape.negative || value < 0, "a '-' makes a nonzero value negative", text);
   if (!shape.has_exponent && !shape.has_mark) {
     Require(std::nearbyint(value) == value, "a text without mark and exponent is whole", text);
   }
 
-  const int64_t digits = static_cast<int64_t>(shape.significant.size());
   const long double magnitude = std::fabs(value);
   // 10^(digits - 1 + power) <= magnitude < 10^(digits + power), up to the
   // roundings of the reading, which stay far below 10^-12 relative.
-  const int64_t lowest = digits - 1 + shape.power;
   if (lowest >= kNormalExponent) {
     const std::optional<long double> below = ExactPowerOfTen(lowest);
     Require(below && magnitude >= *below * (1 - 1e-12L),
