@@ -10,7 +10,6 @@ import glob
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -411,17 +410,7 @@ CHECKS["nothing_written"] = nothing_written
 
 def main():
     name, program, artifacts = sys.argv[1:4]
-    # A timeout's SIGTERM unwinds like a failure: the desktop still goes.
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
-    started = time.monotonic()
-    try:
-        with h.Session(name, program, artifacts) as session:
-            CHECKS[name](session)
-    except h.CheckFailed as failure:
-        print(f"FAILED {name}: {failure}", flush=True)
-        return 1
-    print(f"passed {name} in {time.monotonic() - started:.1f} s", flush=True)
-    return 0
+    return h.run_check(name, program, artifacts, CHECKS[name])
 
 
 if __name__ == "__main__":

@@ -246,40 +246,36 @@ class Session:
 
         return Gio, GLib
 
-    def _query_a11y_address(self):
+    def _bus_call(self, address, destination, path, interface, method, arguments, reply,
+                  flags):
+        """One method call on the bus at the address, on a connection of its own."""
         Gio, GLib = self._gio()
         connection = Gio.DBusConnection.new_for_address_sync(
-            self.session_bus,
+            address,
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None,
             None,
         )
         try:
-            reply = connection.call_sync(
-                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NO_AUTO_START, 1000, None)
-            return reply.unpack()[0]
+            answer = connection.call_sync(
+                destination, path, interface, method, arguments,
+                GLib.VariantType.new(reply), flags, 1000, None)
+            return answer.unpack()[0]
         finally:
             connection.close_sync(None)
 
+    def _query_a11y_address(self):
+        Gio, _ = self._gio()
+        return self._bus_call(self.session_bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                              "GetAddress", None, "(s)", Gio.DBusCallFlags.NO_AUTO_START)
+
     def _registry_ready(self):
         Gio, GLib = self._gio()
-        connection = Gio.DBusConnection.new_for_address_sync(
-            self.a11y_bus,
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
-            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None,
-            None,
-        )
-        try:
-            reply = connection.call_sync(
-                "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                "NameHasOwner", GLib.Variant("(s)", ("org.a11y.atspi.Registry",)),
-                GLib.VariantType.new("(b)"), Gio.DBusCallFlags.NONE, 1000, None)
-            return reply.unpack()[0]
-        finally:
-            connection.close_sync(None)
+        return self._bus_call(
+            self.a11y_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "NameHasOwner",
+            GLib.Variant("(s)", ("org.a11y.atspi.Registry",)), "(b)", Gio.DBusCallFlags.NONE)
 
     def close(self):
         """Ends every process of the session, newest first, by its id."""
@@ -586,3 +582,18 @@ def read_rgb(path, crop=None):
     width, height = int(width), int(height)
     check(len(data) == width * height * 3, f"unexpected pixel count from {path}")
     return width, height, data
+
+
+def run_check(name, program, artifacts, check, screen="1280x800x24"):
+    """Runs one check on a desktop of its own; the exit status of the test."""
+    # A timeout's SIGTERM unwinds like a failure: the desktop still goes.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
+    started = time.monotonic()
+    try:
+        with Session(name, program, artifacts, screen) as session:
+            check(session)
+    except CheckFailed as failure:
+        print(f"FAILED {name}: {failure}", flush=True)
+        return 1
+    print(f"passed {name} in {time.monotonic() - started:.1f} s", flush=True)
+    return 0

@@ -5,7 +5,6 @@ Run one scenario: scenarios.py NAME PROGRAM ARTIFACT_DIR
 
 import os
 import re
-import signal
 import sys
 import time
 from dataclasses import dataclass
@@ -640,17 +639,7 @@ SCENARIOS = {
 def main():
     name, program, artifacts = sys.argv[1:4]
     scenario, screen = SCENARIOS[name]
-    # A timeout's SIGTERM unwinds like a failure: the desktop still goes.
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
-    started = time.monotonic()
-    try:
-        with h.Session(name, program, artifacts, screen) as session:
-            scenario(session)
-    except h.CheckFailed as failure:
-        print(f"FAILED {name}: {failure}", flush=True)
-        return 1
-    print(f"passed {name} in {time.monotonic() - started:.1f} s", flush=True)
-    return 0
+    return h.run_check(name, program, artifacts, scenario, screen)
 
 
 if __name__ == "__main__":
