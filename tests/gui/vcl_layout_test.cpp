@@ -245,12 +245,15 @@ TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
 }
 
 // Boxes added one at a time inside panels of a scroll box, as cards are,
-// follow each other in the window's tab chain, after the controls before them.
+// follow each other in the window's tab chain, after the controls before them
+// and before a box that comes after the scroll box in the window's tab order,
+// although that box was created earlier than they were.
 TEST_F(LayoutTest, ControlsAddedLaterJoinTheTabChainInOrder) {
   TestForm form;
   form.SetBounds(0, 0, 400, 300);
   TEdit* before = Place<TEdit>(&form, 10, 10, 57, 21);
   auto* area = Place<TScrollBox>(&form, 0, 40, 400, 260);
+  TEdit* after = Place<TEdit>(&form, 100, 10, 57, 21);
   std::vector<TEdit*> boxes;
   for (int i = 0; i < 4; ++i) {
     auto* panel = Place<TPanel>(area, 10, 10 + 50 * i, 200, 40);
@@ -264,6 +267,8 @@ TEST_F(LayoutTest, ControlsAddedLaterJoinTheTabChainInOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(box->Focused());
   }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(after->Focused());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_TRUE(before->Focused()) << "the chain wraps round to the first box";
 }
