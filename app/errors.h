@@ -1,15 +1,11 @@
 // The program's family of errors. Every error the program raises on purpose
-// derives from Exception; the event dispatch shows its message in the error
-// box and the program goes on.
+// derives from the layer's Exception; the event dispatch shows its message in
+// the error box and the program goes on.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "sysutils.h"
 
-class Exception : public std::runtime_error {
- public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-};
+using vcl::Exception;
 
 // A text that does not read as a number by the program's own rules.
 class ConversionError : public Exception {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "errors.h"
 #include "forms.h"
+#include "sysutils.h"
 #include "toolkit.h"
 #include "widgets.h"
 

@@ -2,8 +2,8 @@
 #include <QWidget>
 #include <iostream>
 
-#include "errors.h"
 #include "forms.h"
+#include "sysutils.h"
 #include "toolkit.h"
 #include "widgets.h"
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "errors.h"
+#include "sysutils.h"
 #include "toolkit.h"
 
 namespace vcl {

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "errors.h"
 #include "gui_test.h"
+#include "sysutils.h"
 
 namespace {
 
@@ -19,6 +19,12 @@ using guitest::TestForm;
 using namespace vcl;
 
 class ApplicationTest : public guitest::GuiTest {};
+
+// An error of a program's own family, derived from the layer's root.
+class ConversionError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 TEST_F(ApplicationTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
   Application->SetTitle("Цифрозор - Десятичные дроби");

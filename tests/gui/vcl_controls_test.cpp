@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "errors.h"
 #include "gui_test.h"
+#include "sysutils.h"
 
 namespace {
 
