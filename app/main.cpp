@@ -21,9 +21,8 @@ int main(int argc, char** argv) {
     vcl::Application->CreateForm(PreferencesForm);
     vcl::Application->Run();
   });
-  // The cards' controls go with the main window; the run's own fonts, pens
-  // and brushes are freed here.
-  delete taskGenerator;
-  taskGenerator = nullptr;
+  // The run goes while the main window, whose work area holds its cards'
+  // panels, still exists; the application object then takes the windows.
+  taskGenerator.reset();
   return 0;
 }

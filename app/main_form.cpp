@@ -9,7 +9,7 @@
 using namespace vcl;
 
 TMainForm* MainForm = nullptr;
-TaskGenerator* taskGenerator = nullptr;
+std::unique_ptr<TaskGenerator> taskGenerator;
 int32_t elapsedSeconds = 0;
 
 namespace {
@@ -189,15 +189,12 @@ void TMainForm::BeginTest() {
   lblMark->SetCaption("");
   elapsedSeconds = 0;
   const int32_t tasksCount = ParseInteger(PreferencesForm->iptTasksCount->Text());
-  taskGenerator = new TaskGenerator(WorkRegion, tasksCount);
+  taskGenerator = std::make_unique<TaskGenerator>(WorkRegion, tasksCount);
   taskGenerator->AddTask();
 }
 
 void TMainForm::RestartTest() {
-  if (taskGenerator != nullptr) {
-    delete taskGenerator;
-    taskGenerator = nullptr;
-  }
+  taskGenerator.reset();
   WorkRegion->VertScrollBar()->SetRange(100);
   BeginTest();
 }

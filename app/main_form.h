@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "forms.h"
 
@@ -47,6 +48,6 @@ class TMainForm : public vcl::TForm {
 
 extern TMainForm* MainForm;
 // The current run, or none.
-extern TaskGenerator* taskGenerator;
+extern std::unique_ptr<TaskGenerator> taskGenerator;
 // The clock's count of seconds in the current run.
 extern int32_t elapsedSeconds;

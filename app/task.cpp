@@ -47,10 +47,10 @@ Task::Task(TWinControl* parent, int x, int y, const std::string& caption) {
   frameBrush = MakeBrush();
 
   CardPanel = MakePanel(parent, kCardColour, x, y, 260, 100);
-  lblCaption = MakeLabel(CardPanel, captionFont, kCardColour, 8, 0, caption);
+  lblCaption = MakeLabel(CardPanel, *captionFont, kCardColour, 8, 0, caption);
   CardFrame = MakeShape(CardPanel, 0, 19, 260, 81);
   const std::string expression = MakeExpression();
-  lblExpression = MakeLabel(CardPanel, textFont, clMoneyGreen, 13, 43, expression);
+  lblExpression = MakeLabel(CardPanel, *textFont, clMoneyGreen, 13, 43, expression);
   iptAnswer = MakeEdit(CardPanel, 174, 42);
   // When the answer box takes the focus, a screen reader announces the task.
   iptAnswer->SetAccessibleName(caption + ": " +
@@ -60,14 +60,9 @@ Task::Task(TWinControl* parent, int x, int y, const std::string& caption) {
 }
 
 Task::~Task() {
+  // The panel takes every other control of the card with it; the fonts, the
+  // pen and the brush go with their fields.
   delete CardPanel;
-  delete captionFont;
-  delete textFont;
-  delete rightFont;
-  delete wrongFont;
-  delete dotFont;
-  delete framePen;
-  delete frameBrush;
 }
 
 void Task::Generate() {
@@ -98,7 +93,7 @@ void Task::Arrange() {
   // operands, just right of the first operand's text.
   const int n = static_cast<int>(FormatNumber(a).size());
   if (operation == kMultiplication) {
-    lblDot = MakeLabel(CardPanel, dotFont, clMoneyGreen, n == 1 ? v + 17 : v + 10 * n, 28, ".");
+    lblDot = MakeLabel(CardPanel, *dotFont, clMoneyGreen, n == 1 ? v + 17 : v + 10 * n, 28, ".");
   }
 }
 
@@ -120,28 +115,28 @@ bool Task::Check() {
   }
   lblCaption->SetCaption("Неверно!");
   lblCaption->SetFont(*wrongFont);
-  lblAnswer = MakeLabel(CardPanel, wrongFont, clMoneyGreen, lblExpression->Left() - 3, 73,
+  lblAnswer = MakeLabel(CardPanel, *wrongFont, clMoneyGreen, lblExpression->Left() - 3, 73,
                         "Ответ: " + FormatNumber(RoundToDecimals(result, 5)));
   imgResult = MakeImage(CardPanel, 235, 75, MainForm->imgError);
   return false;
 }
 
-TFont* Task::MakeFont(int height, TColor colour) {
-  auto* font = new TFont;
+std::unique_ptr<TFont> Task::MakeFont(int height, TColor colour) {
+  auto font = std::make_unique<TFont>();
   font->SetName("Times New Roman");
   font->SetHeight(height);
   font->SetColor(colour);
   return font;
 }
 
-TPen* Task::MakePen() {
-  auto* pen = new TPen;
+std::unique_ptr<TPen> Task::MakePen() {
+  auto pen = std::make_unique<TPen>();
   pen->SetColor(clWhite);
   return pen;
 }
 
-TBrush* Task::MakeBrush() {
-  auto* brush = new TBrush;
+std::unique_ptr<TBrush> Task::MakeBrush() {
+  auto brush = std::make_unique<TBrush>();
   brush->SetColor(clMoneyGreen);
   return brush;
 }
@@ -157,13 +152,13 @@ TPanel* Task::MakePanel(TWinControl* container, TColor colour, int left, int top
   return panel;
 }
 
-TLabel* Task::MakeLabel(TWinControl* container, const TFont* font, TColor colour, int left, int top,
+TLabel* Task::MakeLabel(TWinControl* container, const TFont& font, TColor colour, int left, int top,
                         const std::string& text) {
   auto* label = new TLabel(container);
   label->SetParent(container);
   label->SetLeft(left);
   label->SetTop(top);
-  label->SetFont(*font);
+  label->SetFont(font);
   label->SetColor(colour);
   label->SetCaption(text);
   label->Show();

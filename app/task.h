@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls.h"
@@ -29,14 +30,16 @@ class Task {
   vcl::TEdit* iptAnswer = nullptr;
   vcl::TPanel* CardPanel = nullptr;
   vcl::TImage* imgResult = nullptr;
-  vcl::TFont* captionFont = nullptr;
-  vcl::TFont* textFont = nullptr;
-  vcl::TFont* dotFont = nullptr;
-  vcl::TFont* rightFont = nullptr;
-  vcl::TFont* wrongFont = nullptr;
+  // The card's own fonts, pen and brush: templates that it gives to its
+  // controls, which copy them.
+  std::unique_ptr<vcl::TFont> captionFont;
+  std::unique_ptr<vcl::TFont> textFont;
+  std::unique_ptr<vcl::TFont> dotFont;
+  std::unique_ptr<vcl::TFont> rightFont;
+  std::unique_ptr<vcl::TFont> wrongFont;
   vcl::TShape* CardFrame = nullptr;
-  vcl::TPen* framePen = nullptr;
-  vcl::TBrush* frameBrush = nullptr;
+  std::unique_ptr<vcl::TPen> framePen;
+  std::unique_ptr<vcl::TBrush> frameBrush;
   uint8_t answered = 0;
   double a = 0;
   double b = 0;
@@ -47,12 +50,12 @@ class Task {
   std::string MakeExpression() const;
   void Arrange();
 
-  vcl::TFont* MakeFont(int height, vcl::TColor colour);
-  vcl::TPen* MakePen();
-  vcl::TBrush* MakeBrush();
+  std::unique_ptr<vcl::TFont> MakeFont(int height, vcl::TColor colour);
+  std::unique_ptr<vcl::TPen> MakePen();
+  std::unique_ptr<vcl::TBrush> MakeBrush();
   vcl::TPanel* MakePanel(vcl::TWinControl* container, vcl::TColor colour, int left, int top,
                          int width, int height);
-  vcl::TLabel* MakeLabel(vcl::TWinControl* container, const vcl::TFont* font, vcl::TColor colour,
+  vcl::TLabel* MakeLabel(vcl::TWinControl* container, const vcl::TFont& font, vcl::TColor colour,
                          int left, int top, const std::string& text);
   vcl::TShape* MakeShape(vcl::TWinControl* container, int left, int top, int width, int height);
   vcl::TEdit* MakeEdit(vcl::TWinControl* container, int left, int top);

@@ -21,8 +21,8 @@ TaskGenerator::TaskGenerator(TScrollBox* region, int32_t tasksCount)
     : region(region), tasksCount(tasksCount) {}
 
 TaskGenerator::~TaskGenerator() {
-  for (Task* task : tasks) {
-    delete task;
+  for (std::unique_ptr<Task>& task : tasks) {
+    task.reset();
   }
 }
 
@@ -36,9 +36,8 @@ bool TaskGenerator::AddTask() {
   // Card positions are given relative to the visible part of the work area.
   const int64_t left = kFirstLeft + kColumnPitch * column - region->HorzScrollBar()->Position();
   const int64_t top = kFirstTop + kRowPitch * row - region->VertScrollBar()->Position();
-  tasks.reserve(tasks.size() + 1);
-  tasks.push_back(new Task(region, static_cast<int>(left), static_cast<int>(top),
-                           "Задание " + FormatInteger(index + 1)));
+  tasks.push_back(std::make_unique<Task>(region, static_cast<int>(left), static_cast<int>(top),
+                                         "Задание " + FormatInteger(index + 1)));
 
   // When the new row's bottom edge plus 20 does not fit, the content grows
   // to the row's bottom edge plus 40 and the view goes to the bottom, so the

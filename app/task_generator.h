@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "controls.h"
@@ -26,12 +27,12 @@ class TaskGenerator {
 
   int32_t CreatedCount() const { return createdCount; }
   // The card of the given index, in creation order.
-  Task* Card(int32_t index) const { return tasks.at(static_cast<size_t>(index)); }
+  Task* Card(int32_t index) const { return tasks.at(static_cast<size_t>(index)).get(); }
 
  private:
   // The run's cards in creation order. It grows with the run, so a run of
   // more than a hundred tasks gives every task asked for.
-  std::vector<Task*> tasks;
+  std::vector<std::unique_ptr<Task>> tasks;
   vcl::TScrollBox* region;
   int32_t tasksCount;
   int32_t createdCount = 0;

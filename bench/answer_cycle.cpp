@@ -141,8 +141,7 @@ class Program {
     }
   }
   ~Program() {
-    delete taskGenerator;
-    taskGenerator = nullptr;
+    taskGenerator.reset();
     application_.reset();
     MainForm = nullptr;
     PreferencesForm = nullptr;

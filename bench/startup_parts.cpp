@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
   }
   const Clock::time_point ready = Clock::now();
   qApp->removeEventFilter(&watcher);
-  delete taskGenerator;
-  taskGenerator = nullptr;
+  taskGenerator.reset();
   if (!watcher.focusedPainted) {
     std::fprintf(stderr, "startup_parts: the answer box was never painted with the focus\n");
     return 1;

@@ -158,8 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QTest::mouseClick(MainForm->btnNewTask->Handle(), Qt::LeftButton);
   TurnEventLoop();
 
-  delete taskGenerator;
-  taskGenerator = nullptr;
+  taskGenerator.reset();
   delete PreferencesForm;
   PreferencesForm = nullptr;
   delete MainForm;

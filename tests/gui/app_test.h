@@ -46,8 +46,7 @@ class AppTest : public GuiTest {
   }
 
   void StopProgram() {
-    delete taskGenerator;
-    taskGenerator = nullptr;
+    taskGenerator.reset();
     delete PreferencesForm;
     PreferencesForm = nullptr;
     delete MainForm;

@@ -190,7 +190,7 @@ TEST_F(FailedRun, ANumberOfTasksThatDoesNotConvertLeavesNoRun) {
   const std::vector<guitest::Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value");
-  EXPECT_EQ(taskGenerator, nullptr);
+  EXPECT_EQ(taskGenerator.get(), nullptr);
   EXPECT_EQ(MainForm->WorkRegion->ControlCount(), 0);
   EXPECT_TRUE(MainForm->tmrElapsed->Enabled());
   // A restart without a run starts one once the field converts.
@@ -207,7 +207,7 @@ TEST_F(FailedRun, AFirstCardThatCannotBeDrawnLeavesAnEmptyRun) {
   const std::vector<guitest::Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'x' is not a valid integer value") << "the digits are read first";
-  ASSERT_NE(taskGenerator, nullptr);
+  ASSERT_NE(taskGenerator.get(), nullptr);
   EXPECT_EQ(CardCount(), 0);
   EXPECT_EQ(MainForm->WorkRegion->ControlCount(), 0);
   EXPECT_TRUE(MainForm->tmrElapsed->Enabled());
@@ -237,7 +237,7 @@ TEST_F(FailedRun, NoTasksMeansNoCardAndNoEnd) {
   for (const char* count : {"0", "-5"}) {
     SCOPED_TRACE(count);
     StartProgram({"9", "2", count});
-    ASSERT_NE(taskGenerator, nullptr);
+    ASSERT_NE(taskGenerator.get(), nullptr);
     EXPECT_EQ(CardCount(), 0);
     EXPECT_EQ(MainForm->lblMark->Caption(), "");
     EXPECT_TRUE(MainForm->tmrElapsed->Enabled());
