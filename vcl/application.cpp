@@ -2,6 +2,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStyleFactory>
 #include <cstdlib>
 #include <utility>
@@ -120,10 +121,24 @@ void TApplication::Terminate() {
 namespace {
 
 void ShowBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text) {
-  QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  // The box belongs to the window it interrupts: the modal window on top,
+  // else the active window, else the main window, also before that window
+  // is on the screen. Window managers then keep the box above its owner.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (owner == nullptr) {
+    owner = QApplication::activeWindow();
+  }
+  if (owner == nullptr) {
+    owner = OwnerWindow(nullptr);
+  } else {
+    owner->winId();
+  }
+  // Held by a guard: a box whose owner goes while it is open goes with it.
+  const QPointer<QMessageBox> box =
+      new QMessageBox(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, owner);
+  box->setTextFormat(Qt::PlainText);
+  box->exec();
+  delete box.data();
 }
 
 }  // namespace

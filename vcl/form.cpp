@@ -2,6 +2,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QWidget>
+#include <vector>
 
 #include "forms.h"
 #include "toolkit.h"
@@ -9,12 +10,35 @@
 
 namespace vcl {
 
+QWidget* OwnerWindow(const TForm* form) {
+  TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main == nullptr || main == form) {
+    return nullptr;
+  }
+  QWidget* owner = main->Handle();
+  // The owned window names its owner's native window when it is created;
+  // the owner may not have been shown yet.
+  owner->winId();
+  return owner;
+}
+
 TForm::TForm(TComponent* owner)
     : TWinControl(owner, new FormWidget), state_(std::make_unique<State>()) {
   SetColor(clBtnFace);
 }
 
 TForm::~TForm() {
+  // The windows this one owns outlive it: they leave it before the toolkit
+  // would delete them with it.
+  std::vector<QWidget*> owned;
+  for (QObject* child : Handle()->children()) {
+    if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow()) {
+      owned.push_back(static_cast<QWidget*>(child));
+    }
+  }
+  for (QWidget* window : owned) {
+    window->setParent(nullptr, (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+  }
   // The next window created becomes the main window.
   if (Application != nullptr && Application->mainForm_ == this) {
     Application->mainForm_ = nullptr;
@@ -81,6 +105,16 @@ void TForm::PlaceOnScreen() {
   }
 }
 
+void TForm::TakeOwner() {
+  QWidget* widget = Handle();
+  QWidget* owner = OwnerWindow(this);
+  if (widget->parentWidget() == owner) {
+    return;
+  }
+  const Qt::WindowFlags flags = widget->windowFlags() & ~Qt::WindowType_Mask;
+  widget->setParent(owner, flags | (owner != nullptr ? Qt::Dialog : Qt::Window));
+}
+
 void TForm::RaiseShow() {
   Raise(OnShow, this);
 }
@@ -97,8 +131,11 @@ void TForm::ApplyVisibility() {
     Handle()->hide();
     return;
   }
-  // The handler sees the window before it appears, and an error in it does
-  // not keep the window from appearing.
+  TakeOwner();
+  // The handler sees the window in its place before it appears (a box it
+  // opens is centred over it), and an error in it does not keep the window
+  // from appearing. The window is placed again for a handler that resized it.
+  PlaceOnScreen();
   RaiseShow();
   PlaceOnScreen();
   MapWindow();

@@ -60,6 +60,8 @@ class TForm : public TWinControl {
   friend class TWinControl;
   void ApplyVisibility() override;
   void PlaceOnScreen();
+  // Makes the window belong to the main window, unless it is the main window.
+  void TakeOwner();
   void RaiseShow();
   // Shows, raises and activates the window, so that it has the keyboard
   // even where no window manager hands it over.

@@ -50,6 +50,11 @@ class ControlLink {
 };
 
 TControl* ControlOf(const QWidget* widget);
+
+class TForm;
+// The window every other window belongs to: the main window, its native
+// window created. None for the main window itself or while there is none.
+QWidget* OwnerWindow(const TForm* form);
 TWinControl* WindowedOf(const QWidget* widget);
 
 }  // namespace vcl

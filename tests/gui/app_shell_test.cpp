@@ -1,5 +1,6 @@
 // The program's start-up, main window, clock, settings and settings window.
 #include <QTimer>
+#include <QWindow>
 
 #include "app_test.h"
 #include "elapsed_text.h"
@@ -83,6 +84,8 @@ TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
             "Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
             "Вычитание(1/0) Умножение(1/0)");
   EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(boxes[0].owner, MainForm->Handle()->windowHandle())
+      << "the box opens before the main window is on the screen, yet belongs to it";
   EXPECT_EQ(cardsWhileOpen, 1);
   EXPECT_EQ(PreferencesForm->iptLimit->Text(), "9");
   EXPECT_GE(elapsedSeconds, 1) << "the clock ticks while it is open";
@@ -302,7 +305,33 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
   EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
   EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].owner, MainForm->Handle()->windowHandle());
   EXPECT_EQ(CardCount(), 1);
+}
+
+// Window managers and compositors keep a window above the one it belongs to
+// and raise it with it: the modal settings window can never be hidden behind
+// the full-screen main window.
+TEST_F(SettingsWindow, BelongsToTheMainWindowAsDoTheBoxesItOpens) {
+  StartProgram();
+  WithSettingsWindow([&] {
+    const QWindow* window = PreferencesForm->Handle()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->transientParent(), MainForm->Handle()->windowHandle());
+    EXPECT_EQ(window->type(), Qt::Dialog);
+    EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
+    // An error while the settings window is open belongs to it: the first
+    // card of the new run overflows before the window has closed.
+    TypeInto(PreferencesForm->iptLimit, "1E400");
+    TypeInto(PreferencesForm->iptPrecision, "0");
+    Click(PreferencesForm->btnSavePreferences);
+  });
+  const std::vector<guitest::Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Floating point overflow");
+  EXPECT_EQ(boxes[0].owner, PreferencesForm->Handle()->windowHandle());
+  // The main window belongs to no other window.
+  EXPECT_EQ(MainForm->Handle()->windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ class GuiTest::Watchdog {
     if (box != current_) {
       current_ = box;
       opened_.start();
-      boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon()});
+      const QWindow* window = box->windowHandle();
+      boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
+                       window != nullptr ? window->transientParent() : nullptr});
     }
     if (opened_.elapsed() < hold) {
       return;

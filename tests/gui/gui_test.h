@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ struct Box {
   std::string title;
   std::string text;
   QMessageBox::Icon icon;
+  // The window the box belongs to, as window managers see it.
+  const QWindow* owner;
 };
 
 // Runs the event loop until done() holds or the time is up, like Qt's

@@ -174,6 +174,47 @@ TEST_F(ApplicationTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
   EXPECT_FALSE(dialog.Handle()->isVisible());
 }
 
+// Every window but the main window belongs to it, from its first showing,
+// and a box belongs to the window it interrupts; the main window can go
+// before the windows it owns.
+TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
+  CreatedForm* main = nullptr;
+  Application->CreateForm(main);
+  TakeBoxes();
+  // Nothing is on the screen yet: the box still belongs to the main window.
+  Application->ShowException("early");
+  std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_NE(main->Handle()->windowHandle(), nullptr);
+  EXPECT_EQ(boxes[0].owner, main->Handle()->windowHandle());
+
+  main->ShowForm();
+  auto* other = new TestForm(nullptr);
+  other->SetClientWidth(120);
+  other->SetClientHeight(80);
+  other->SetBorderStyle(bsNone);
+  auto* button = Place<TSpeedButton>(other, 10, 10, 40, 30);
+  button->OnClick = [](TObject*) { throw Exception("inside"); };
+  QTimer::singleShot(0, qApp, [&] {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(other->Handle()));
+    QTest::mouseClick(button->Handle(), Qt::LeftButton);
+    other->Close();
+  });
+  other->ShowModal();
+  const QWindow* window = other->Handle()->windowHandle();
+  EXPECT_EQ(window->transientParent(), main->Handle()->windowHandle());
+  EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
+  boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, window);
+
+  delete main;
+  other->ShowForm();
+  EXPECT_TRUE(other->Handle()->isVisible());
+  EXPECT_EQ(other->Handle()->windowHandle()->transientParent(), nullptr);
+  delete other;
+}
+
 QProcessEnvironment Environment(bool withPlatform) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"}) {
