@@ -95,6 +95,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   HeaderPanel = MakeStrip(this, alTop, 41);
   HeaderPanel->SetBevelOuter(bvNone);
   LowerPanel = MakeStrip(this, alBottom, 66);
+  // The strip of the counts, the mark and the clock; what the run tells a
+  // screen reader is announced from it.
+  LowerPanel->SetStatusBar(true);
   RightRegion = MakeStrip(this, alRight, 121);
   RightRegion->SetBevelOuter(bvNone);
 

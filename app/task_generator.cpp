@@ -56,10 +56,20 @@ void TaskGenerator::AcceptAnswer() {
   if (finished || createdCount == 0) {
     return;
   }
-  if (tasks[createdCount - 1]->Check()) {
+  Task& card = *tasks[createdCount - 1];
+  if (card.Check()) {
     ++rightAnswers;
   } else {
     ++wrongAnswers;
+  }
+  // A screen reader hears the verdict before the next card's task, which it
+  // reads when that card's answer box takes the focus.
+  std::vector<std::string> spoken{card.lblCaption->Caption()};
+  if (card.lblAnswer != nullptr) {
+    spoken.push_back(card.lblAnswer->Caption());
+  }
+  if (createdCount < tasksCount) {
+    MainForm->LowerPanel->Announce(spoken);
   }
   if (AddTask()) {
     return;
@@ -69,4 +79,10 @@ void TaskGenerator::AcceptAnswer() {
   MainForm->lblMark->SetCaption(MarkText(rightAnswers, tasksCount));
   MainForm->tmrElapsed->SetEnabled(false);
   finished = true;
+  // The last card keeps the focus: the verdict comes with the counts and the mark.
+  for (const TLabel* label :
+       {MainForm->lblWrongAnswers, MainForm->lblRightAnswers, MainForm->lblMark}) {
+    spoken.push_back(label->Caption());
+  }
+  MainForm->LowerPanel->Announce(spoken);
 }

@@ -28,11 +28,28 @@ struct TApplication::Toolkit {
 
 namespace {
 
+// A panel that stands for its window's status bar says so.
+class PanelAccessible : public QAccessibleWidget {
+ public:
+  explicit PanelAccessible(PanelWidget* panel) : QAccessibleWidget(panel) {}
+  QAccessible::Role role() const override {
+    return static_cast<const PanelWidget*>(widget())->statusBar ? QAccessible::StatusBar
+                                                                : QAccessibleWidget::role();
+  }
+};
+
 // Windows are announced as windows: without this a top-level widget is a
-// plain "client" area to assistive technology.
-QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+// plain "client" area to assistive technology. A panel's announcement is a
+// notification, which a screen reader speaks when it appears.
+QAccessibleInterface* WidgetAccessible(const QString&, QObject* object) {
   if (auto* form = dynamic_cast<FormWidget*>(object)) {
     return new QAccessibleWidget(form, QAccessible::Window);
+  }
+  if (auto* panel = dynamic_cast<PanelWidget*>(object)) {
+    return new PanelAccessible(panel);
+  }
+  if (auto* note = dynamic_cast<AnnouncementWidget*>(object)) {
+    return new QAccessibleWidget(note, QAccessible::Notification);
   }
   return nullptr;
 }
@@ -50,7 +67,7 @@ TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
   // The same look on every platform plugin, the offscreen one included.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setQuitOnLastWindowClosed(false);
-  QAccessible::installFactory(FormAccessible);
+  QAccessible::installFactory(WidgetAccessible);
   Application = this;
 }
 

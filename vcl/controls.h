@@ -259,12 +259,22 @@ class TPanel : public TWinControl {
   TBevelCut BevelOuter() const { return bevelOuter_; }
   void SetBevelOuter(TBevelCut bevel);
 
+  // Assistive technology sees the panel as its window's status bar.
+  bool StatusBar() const { return statusBar_; }
+  void SetStatusBar(bool statusBar);
+  // Has a screen reader speak the lines at once, in order, without drawing
+  // anything or moving the focus: the panel shows a notification that only
+  // assistive technology sees, named by the first line and described by the
+  // others. In a status bar it is spoken without its role.
+  void Announce(const std::vector<std::string>& lines);
+
  protected:
   void UpdateAppearance() override;
 
  private:
   std::string caption_;
   TBevelCut bevelOuter_ = bvRaised;
+  bool statusBar_ = false;
 };
 
 class TLabel : public TControl {

@@ -23,7 +23,14 @@ std::string TEdit::Text() const {
 }
 
 void TEdit::SetText(const std::string& text) {
-  Box(Handle())->SetTextWhole(ToQString(text));
+  const QString value = ToQString(text);
+  // The toolkit would still move the caret and tell assistive technology
+  // so; a screen reader that hears of a caret in a box about to take the
+  // focus moves there silently and then says nothing of the focus.
+  if (value == Box(Handle())->text()) {
+    return;
+  }
+  Box(Handle())->SetTextWhole(value);
 }
 
 void TEdit::SetMaxLength(int maxLength) {

@@ -1,3 +1,5 @@
+#include <QWidget>
+
 #include "controls.h"
 #include "toolkit.h"
 #include "widgets.h"
@@ -17,6 +19,29 @@ void TPanel::SetCaption(const std::string& caption) {
 void TPanel::SetBevelOuter(TBevelCut bevel) {
   bevelOuter_ = bevel;
   UpdateAppearance();
+}
+
+void TPanel::SetStatusBar(bool statusBar) {
+  statusBar_ = statusBar;
+  static_cast<PanelWidget*>(Handle())->statusBar = statusBar;
+}
+
+void TPanel::Announce(const std::vector<std::string>& lines) {
+  auto* panel = static_cast<PanelWidget*>(Handle());
+  if (panel->announcement == nullptr) {
+    panel->announcement = new AnnouncementWidget(panel);
+  }
+  QWidget* note = panel->announcement;
+  QString description;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    description += (i > 1 ? QStringLiteral(". ") : QString()) + ToQString(lines[i]);
+  }
+  // A screen reader reads the name and description when it handles the
+  // showing, so both are in place before the notification appears again.
+  note->hide();
+  note->setAccessibleName(lines.empty() ? QString() : ToQString(lines.front()));
+  note->setAccessibleDescription(description);
+  note->show();
 }
 
 void TPanel::UpdateAppearance() {

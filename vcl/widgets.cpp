@@ -198,6 +198,13 @@ void FormWidget::closeEvent(QCloseEvent* event) {
   }
 }
 
+AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setGeometry(0, 0, 0, 0);
+  hide();
+}
+
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QRect area = rect();

@@ -59,10 +59,19 @@ class FormWidget : public QWidget, public ControlLink {
   void closeEvent(QCloseEvent* event) override;
 };
 
+// A notification that only assistive technology sees: it has no size and
+// paints nothing; showing it is what a screen reader presents.
+class AnnouncementWidget : public QWidget {
+ public:
+  explicit AnnouncementWidget(QWidget* parent);
+};
+
 class PanelWidget : public QWidget, public ControlLink {
  public:
   QString caption;
   TBevelCut bevel = bvRaised;
+  bool statusBar = false;
+  AnnouncementWidget* announcement = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -597,3 +597,93 @@ def run_check(name, program, artifacts, check, screen="1280x800x24"):
         return 1
     print(f"passed {name} in {time.monotonic() - started:.1f} s", flush=True)
     return 0
+
+
+# -- a screen reader -------------------------------------------------------
+
+# Orca's own launcher kills every other Orca of the user (--replace) or
+# refuses to start beside one; scenarios running side by side must do
+# neither. This starts Orca as the launcher does, with its debug log, but
+# without looking for other instances and without renaming the process.
+_ORCA = """
+import sys
+from orca import debug
+debug.debugLevel = debug.LEVEL_ALL
+debug.eventDebugLevel = debug.LEVEL_OFF
+debug.debugFile = open(sys.argv[1], "w", buffering=1)  # read while written
+from orca import orca
+manager = orca.getSettingsManager()
+manager.activate(None, {})
+sys.path.insert(0, manager.getPrefsDir())
+sys.exit(orca.main())
+"""
+
+# One utterance in Orca's debug log: its wall-clock time and its text.
+_SPOKEN = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{.*\}$")
+
+
+def wall_clock():
+    """Seconds since local midnight, as Orca's log stamps its lines."""
+    now = time.time()
+    local = time.localtime(now)
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + now % 1
+
+
+class ScreenReader:
+    """Orca, with its default settings and a private HOME, on the session's
+    desktop; what it says is read from its debug log (kept with the
+    screenshots), where every utterance is a line, in order. No sound device is needed: the log has every
+    utterance whether or not a speech server takes it."""
+
+    def __init__(self, session):
+        self.session = session
+        home = os.path.join(session._root, "orca-home")
+        os.makedirs(home, exist_ok=True)
+        # Kept beside the screenshots: it tells why something was not said.
+        os.makedirs(session.artifacts, exist_ok=True)
+        self.path = os.path.join(session.artifacts, f"{session.name}-orca.log")
+        env = session._base_env("orca")
+        env["HOME"] = home
+        session._spawn("orca", ["/usr/bin/python3", "-c", _ORCA, self.path], env)
+        log("started Orca")
+
+    def spoken(self):
+        """Every utterance so far: (time of day in seconds, text)."""
+        said = []
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as file:
+                for line in file:
+                    match = _SPOKEN.match(line.rstrip("\n"))
+                    if match:
+                        hours, minutes, seconds, text = match.groups()
+                        said.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds),
+                                     text))
+        except FileNotFoundError:
+            pass
+        return said
+
+    def wait_said(self, fragments, timeout, start=0):
+        """Waits until the utterances from index start hold the fragments in
+        this order, each within one utterance and after the one before;
+        returns the (index, time) of each fragment's utterance."""
+
+        def find():
+            said = self.spoken()
+            found = []
+            index, offset = start, 0
+            for fragment in fragments:
+                while index < len(said):
+                    at = said[index][1].find(fragment, offset)
+                    if at >= 0:
+                        found.append((index, said[index][0]))
+                        offset = at + len(fragment)
+                        break
+                    index, offset = index + 1, 0
+                else:
+                    return None
+            return found
+
+        def seen():
+            return [text for _, text in self.spoken()[start:]]
+
+        return wait_for(find, timeout, f"Orca to say {fragments}", interval=0.1, seen=seen)

@@ -572,6 +572,75 @@ def high_density(session):
     check_sharp_picture(shot, hourglass[0], "time", frames=1)
 
 
+def screen_reader(session):
+    """A pupil who cannot see the screen takes a test of three tasks with
+    Orca and the keyboard alone, then opens and closes the settings window."""
+    session.launch("9", "2", "3")
+    window = MainWindow(session)
+    box, task = window.wait_open_card(1)
+    reader = h.ScreenReader(session)
+    said = reader.wait_said(["Screen reader on", h.MAIN_TITLE, f"Задание 1: {task.spoken}"], 30)
+    start = said[-1][0] + 1
+    window.point_into_work_area()
+
+    answers = [False, True, False]
+    delays = []
+    for number_, right in enumerate(answers, start=1):
+        if number_ > 1:
+            box, task = window.wait_open_card(number_)
+        typed = shown(task.result if right else task.result + 1)
+        session.type_text(typed)
+        h.wait_for(lambda: h.text_of(box) == typed, 3, f"the typed {typed!r} in the box")
+        time.sleep(0.5)  # the echo of the typed keys comes first
+        start = len(reader.spoken())
+        pressed = h.wall_clock()
+        session.key("Return")
+        expected = [VERDICTS[right]] + ([] if right else ["Ответ: " + shown(task.result)])
+        if number_ < len(answers):
+            _, next_task = window.wait_open_card(number_ + 1)
+            expected.append(f"Задание {number_ + 1}: {next_task.spoken}")
+        else:
+            wrong = answers.count(False)
+            expected += [f"Неправильно: {wrong}", f"Правильно: {len(answers) - wrong}",
+                         f"Оценка: {mark_for(len(answers) - wrong, len(answers))}"]
+        said = reader.wait_said(expected, 10, start)
+        delays.append(said[0][1] - pressed)
+        h.log(f"card {number_}: Orca said {expected} in order, the verdict "
+              f"{delays[-1] * 1000:.0f} ms after Enter")
+    h.log(f"Enter to the spoken verdict: median {sorted(delays)[1] * 1000:.0f} ms")
+    check_end(window, 2, 1, 3)
+
+    # The settings window: its title and the focused field with its label,
+    # then each field and box with its label and state as Tab reaches it.
+    start = len(reader.spoken())
+    dialog = open_settings(session, window)
+    said = reader.wait_said([SETTINGS_TITLE, "Верхняя граница"], 10, start)
+    session.point_at(dialog)
+    stops = ["Знаков после запятой", "Заданий", "Отрицательные числа: есть check box not checked",
+             "сложение check box checked", "вычитание check box checked",
+             "умножение check box not checked"]
+    for stop in stops:
+        start = len(reader.spoken())
+        session.key("Tab")
+        reader.wait_said([stop], 5, start)
+    start = len(reader.spoken())
+    session.key("space")
+    reader.wait_said(["checked"], 5, start)
+    h.wait_for(lambda: h.is_checked(settings_boxes(dialog)["умножение"]), 3, "умножение on")
+    start = len(reader.spoken())
+    session.key("space")
+    reader.wait_said(["not checked"], 5, start)
+    start = len(reader.spoken())
+    session.key("Tab")
+    reader.wait_said(["Верхняя граница"], 5, start)
+
+    start = len(reader.spoken())
+    session.click(close_button(dialog))
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+    reader.wait_said([h.MAIN_TITLE], 10, start)
+    h.log("Orca said:\n  " + "\n  ".join(text for _, text in reader.spoken()))
+
+
 def check_sharp_picture(shot, area, picture, frames):
     """The screen shows the sharp @2x picture, not the 1x one enlarged."""
     resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
@@ -633,6 +702,7 @@ SCENARIOS = {
     "help_box": (help_box, "1280x800x24"),
     "exit_button": (exit_button, "1280x800x24"),
     "high_density": (high_density, "2560x1600x24"),
+    "screen_reader": (screen_reader, "1280x800x24"),
 }
 
 

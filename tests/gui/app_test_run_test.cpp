@@ -1,5 +1,8 @@
 // One test run driven through the real Enter key: cards, verdicts, counts,
 // mark, grid, scrolling, restarts and the failure states.
+#include <QAccessible>
+#include <utility>
+
 #include "app_test.h"
 
 namespace {
@@ -259,6 +262,36 @@ TEST_F(TestRun, HeaderFollowsTheDigitsText) {
     Click(MainForm->btnNewTask);
     EXPECT_EQ(MainForm->lblHeader->Caption(), c.header);
   }
+}
+
+// What the status strip announces to a screen reader: the verdict, then
+// the correct result or, at the end, the counts and the mark.
+std::pair<std::string, std::string> Announced() {
+  QAccessibleInterface* strip =
+      QAccessible::queryAccessibleInterface(MainForm->LowerPanel->Handle());
+  EXPECT_EQ(strip->role(), QAccessible::StatusBar);
+  for (int i = 0; i < strip->childCount(); ++i) {
+    if (strip->child(i)->role() == QAccessible::Notification) {
+      return {strip->child(i)->text(QAccessible::Name).toStdString(),
+              strip->child(i)->text(QAccessible::Description).toStdString()};
+    }
+  }
+  return {};
+}
+
+TEST_F(TestRun, EachVerdictAndTheEndAreAnnouncedToAScreenReader) {
+  ScriptRandomDraws({1, 325, 718});
+  ScriptRandomDraws({0, 450, 7});
+  StartProgram({"9", "2", "2"});
+  EXPECT_EQ(Announced(), std::make_pair(std::string(), std::string()));
+  Answer("1");
+  EXPECT_EQ(Announced(), std::make_pair(std::string("Неверно!"), std::string("Ответ: 3,93")));
+  ASSERT_EQ(CardCount(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), Newest()->iptAnswer->Handle());
+  Answer("4,57");
+  EXPECT_EQ(Announced(), std::make_pair(std::string("Верно!"),
+                                        std::string("Неправильно: 1. Правильно: 1. Оценка: 2")));
+  EXPECT_EQ(QApplication::focusWidget(), Newest()->iptAnswer->Handle()) << "the focus stays";
 }
 
 }  // namespace

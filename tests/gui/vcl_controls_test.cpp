@@ -379,4 +379,65 @@ TEST_F(ControlsTest, AssistiveTechnologyReadsEveryControl) {
   EXPECT_EQ(button->AccessibleName(), "Закрыть");
 }
 
+// The notification a panel shows for its announcement, if any.
+QAccessibleInterface* Announcement(TPanel* panel) {
+  QAccessibleInterface* strip = Accessible(panel);
+  for (int i = 0; i < strip->childCount(); ++i) {
+    if (strip->child(i)->role() == QAccessible::Notification) {
+      return strip->child(i);
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(ControlsTest, APanelAnnouncesToAssistiveTechnologyAlone) {
+  TestForm* form = ShowForm(300, 200);
+  auto* strip = Place<TPanel>(form, 0, 150, 300, 50);
+  EXPECT_NE(Accessible(strip)->role(), QAccessible::StatusBar);
+  strip->SetStatusBar(true);
+  EXPECT_EQ(Accessible(strip)->role(), QAccessible::StatusBar);
+  EXPECT_EQ(Announcement(strip), nullptr);
+  const QImage before = strip->Handle()->grab().toImage();
+
+  const struct {
+    std::vector<std::string> lines;
+    const char* name;
+    const char* description;
+  } cases[] = {{{"Неверно!", "Ответ: 3,75"}, "Неверно!", "Ответ: 3,75"},
+               {{"Верно!"}, "Верно!", ""},
+               {{"Верно!", "Неправильно: 2", "Оценка: 2"}, "Верно!", "Неправильно: 2. Оценка: 2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    strip->Announce(c.lines);
+    QAccessibleInterface* note = Announcement(strip);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(QAccessible::Name), c.name);
+    EXPECT_EQ(note->text(QAccessible::Description), c.description);
+    EXPECT_FALSE(note->state().invisible) << "the announcement is shown";
+    EXPECT_TRUE(note->rect().isEmpty());
+    EXPECT_FALSE(note->state().focusable);
+  }
+  EXPECT_EQ(strip->Handle()->grab().toImage(), before) << "an announcement draws nothing";
+  EXPECT_EQ(strip->ControlCount(), 0);
+  EXPECT_EQ(QApplication::widgetAt(strip->Handle()->mapToGlobal(QPoint(0, 0))), strip->Handle());
+}
+
+// The toolkit tells assistive technology of every caret move; a screen
+// reader that hears of one in a box just before the box takes the focus
+// moves there silently and then says nothing of the focus.
+TEST_F(ControlsTest, SettingTheTextAnEditHoldsMovesNoCaret) {
+  TestForm* form = ShowForm(300, 200);
+  auto* edit = Place<TEdit>(form, 10, 10, 57, 21);
+  auto* box = static_cast<QLineEdit*>(edit->Handle());
+  int moves = 0;
+  QObject::connect(box, &QLineEdit::cursorPositionChanged, [&moves] { ++moves; });
+  edit->SetText("");
+  EXPECT_EQ(moves, 0);
+  edit->SetText("9");
+  EXPECT_EQ(moves, 1);
+  edit->SetText("9");
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(edit->Text(), "9");
+}
+
 }  // namespace
