@@ -574,7 +574,8 @@ def high_density(session):
 
 def screen_reader(session):
     """A pupil who cannot see the screen takes a test of three tasks with
-    Orca and the keyboard alone, then opens and closes the settings window."""
+    Orca and the keyboard alone, then opens and closes the settings window;
+    the error box and the help box are spoken with their texts."""
     session.launch("9", "2", "3")
     window = MainWindow(session)
     box, task = window.wait_open_card(1)
@@ -623,13 +624,13 @@ def screen_reader(session):
         start = len(reader.spoken())
         session.key("Tab")
         reader.wait_said([stop], 5, start)
-    start = len(reader.spoken())
-    session.key("space")
-    reader.wait_said(["checked"], 5, start)
-    h.wait_for(lambda: h.is_checked(settings_boxes(dialog)["умножение"]), 3, "умножение on")
-    start = len(reader.spoken())
-    session.key("space")
-    reader.wait_said(["not checked"], 5, start)
+    for state in ("checked", "not checked"):
+        start = len(reader.spoken())
+        session.key("space")
+        [(index, _)] = reader.wait_said([state], 5, start)
+        spoken = reader.spoken()[index][1]
+        check(spoken == state, f"Space on a box: Orca said {spoken!r}, not {state!r}")
+    check(not h.is_checked(settings_boxes(dialog)["умножение"]), "умножение stayed on")
     start = len(reader.spoken())
     session.key("Tab")
     reader.wait_said(["Верхняя граница"], 5, start)
@@ -637,7 +638,42 @@ def screen_reader(session):
     start = len(reader.spoken())
     session.click(close_button(dialog))
     h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
-    reader.wait_said([h.MAIN_TITLE], 10, start)
+    # Back in the main window, the last card's box has the focus again.
+    reader.wait_said([h.MAIN_TITLE, "Задание 3: "], 10, start)
+
+    # The help box of "/?" is spoken with its caption and text.
+    session.stop()
+    start = len(reader.spoken())
+    session.launch("/?")
+    reader.wait_said([HELP_CAPTION, HELP_TEXT], 20, start)
+    session.point_at(h.find_one(h.find_one(session.app, "alert"), "push button", "OK"))
+    session.key("Return")
+    window = MainWindow(session)
+    box, task = window.wait_open_card(1)
+    reader.wait_said([h.MAIN_TITLE, f"Задание 1: {task.spoken}"], 10, start)
+
+    # A bound that does not convert stops the next card: the verdict is
+    # spoken, then the error box with its text.
+    start = len(reader.spoken())
+    dialog = open_settings(session, window)
+    reader.wait_said([SETTINGS_TITLE, "Верхняя граница"], 10, start)
+    session.point_at(dialog)
+    session.key("ctrl+a")
+    session.type_text("abc")
+    h.wait_for(lambda: h.text_of(settings_fields(dialog)["Верхняя граница"]) == "abc", 3,
+               "abc in the bound")
+    start = len(reader.spoken())
+    session.click(close_button(dialog))
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+    window.point_into_work_area()
+    # As a pupil would, the answer waits until the main window is back.
+    reader.wait_said([h.MAIN_TITLE, "Задание 1: "], 10, start)
+    session.type_text(shown(task.result))
+    h.wait_for(lambda: h.text_of(box) == shown(task.result), 3, "the typed answer")
+    start = len(reader.spoken())
+    session.key("Return")
+    reader.wait_said(["Верно!", h.MAIN_TITLE, "'abc' is not a valid floating point value"], 10,
+                     start)
     h.log("Orca said:\n  " + "\n  ".join(text for _, text in reader.spoken()))
 
 
