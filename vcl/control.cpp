@@ -269,7 +269,8 @@ void TControl::UpdateAppearance() {
   palette.setColor(QPalette::Button, back);
   widget_->setPalette(palette);
   // With the parent's colour nothing is painted, so the parent shows through.
-  widget_->setAutoFillBackground(!parentColor_);
+  // A window paints its own background, within its outline.
+  widget_->setAutoFillBackground(!parentColor_ && !widget_->isWindow());
 }
 
 void TControl::SetCursor(TCursor cursor) {

@@ -47,6 +47,10 @@ void TPanel::Announce(const std::vector<std::string>& lines) {
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
   auto* panel = static_cast<PanelWidget*>(Handle());
+  // The panel fills its background itself, so that under a window's smooth
+  // outline it stays inside the outline.
+  panel->fill = panel->autoFillBackground();
+  panel->setAutoFillBackground(false);
   panel->caption = ToQString(caption_);
   panel->bevel = bevelOuter_;
   panel->update();

@@ -1,37 +1,196 @@
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "forms.h"
+#include "widgets.h"
 
 namespace vcl {
 
-struct TRegion {
-  QRegion region;
-};
+QRegion TRegion::Pixels(qreal scale) const {
+  const int left = qRound(rect.left() * scale);
+  const int top = qRound(rect.top() * scale);
+  const int width = qRound(rect.width() * scale);
+  const int height = qRound(rect.height() * scale);
+  // The corner ellipse's half axes, at most half the rectangle.
+  const qreal a = std::min(ellipse.width() * scale, qreal(width)) / 2;
+  const qreal b = std::min(ellipse.height() * scale, qreal(height)) / 2;
+  const int rows = static_cast<int>(std::ceil(b));
+  QRegion region(left, top + rows, width, std::max(0, height - 2 * rows));
+  // Each of the top rows holds the pixels whose centres lie inside the
+  // ellipse; the bottom rows mirror them, and each row is symmetric, so the
+  // four corners are mirror images of each other.
+  for (int row = 0; row < rows; ++row) {
+    const qreal dy = (b - (row + 0.5)) / b;
+    const qreal dx = dy >= 1 ? 0 : a * std::sqrt(1 - dy * dy);
+    const int inset = std::max(0, static_cast<int>(std::ceil(a - dx - 0.5)));
+    if (width - 2 * inset <= 0) {
+      continue;
+    }
+    region += QRect(left + inset, top + row, width - 2 * inset, 1);
+    region += QRect(left + inset, top + height - 1 - row, width - 2 * inset, 1);
+  }
+  return region;
+}
+
+QPainterPath TRegion::Path() const {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect), std::min(ellipse.width(), rect.width()) / 2.0,
+                      std::min(ellipse.height(), rect.height()) / 2.0);
+  return path;
+}
+
+namespace {
+
+std::optional<bool> composedOverride;
+
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// A compositing manager owns the selection _NET_WM_CM_S<n> of the screen it
+// composes; a display with several screens counts as composed when one is.
+bool X11CompositingManager(xcb_connection_t* connection) {
+  const int screens = xcb_setup_roots_length(xcb_get_setup(connection));
+  for (int screen = 0; screen < screens; ++screen) {
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()),
+            nullptr),
+        &std::free);
+    if (atom == nullptr || atom->atom == XCB_NONE) {
+      continue;
+    }
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+                                      nullptr),
+        &std::free);
+    if (owner != nullptr && owner->owner != XCB_NONE) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WindowsComposed() {
+  if (composedOverride.has_value()) {
+    return *composedOverride;
+  }
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    return true;
+  }
+  xcb_connection_t* connection = X11Connection();
+  return connection != nullptr && X11CompositingManager(connection);
+}
+
+void SetWindowsComposed(bool composed) {
+  composedOverride = composed;
+}
+
+void FillBackground(QPainter& painter, QWidget* widget) {
+  const QBrush brush = widget->palette().brush(QPalette::Window);
+  const auto* form = dynamic_cast<const FormWidget*>(widget->window());
+  if (form == nullptr || form->SmoothOutline().isEmpty()) {
+    painter.fillRect(widget->rect(), brush);
+    return;
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(form->SmoothOutline().translated(-widget->mapTo(form, QPoint(0, 0))), brush);
+  painter.restore();
+}
+
+void FormWidget::ApplyOutline() {
+  const bool smooth = outline != nullptr && WindowsComposed();
+  smooth_ = smooth ? outline->Path() : QPainterPath();
+  // Translucency is chosen when the native window is made: a window made
+  // the other way is made again when it is next shown.
+  if (smooth != testAttribute(Qt::WA_TranslucentBackground)) {
+    if (testAttribute(Qt::WA_WState_Created) && !isVisible()) {
+      destroy();
+    }
+    setAttribute(Qt::WA_TranslucentBackground, smooth);
+  }
+  QRegion mask;
+  if (outline != nullptr && !smooth) {
+    // The toolkit cuts a shape in logical pixels: at a higher scale its
+    // curves would be steps of several device pixels.
+    const qreal scale = devicePixelRatioF();
+    if (scale == 1 || !ShapeNatively(outline->Pixels(scale))) {
+      mask = outline->Pixels(1);
+    }
+  } else if (nativeShape_) {
+    ShapeNatively(QRegion());
+  }
+  if (mask.isEmpty()) {
+    clearMask();
+  } else {
+    setMask(mask);
+  }
+  update();
+}
+
+// Cuts the X11 window's shape to the pixels; an empty region uncuts it.
+bool FormWidget::ShapeNatively(const QRegion& pixels) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) {
+    return false;
+  }
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  if (shape == nullptr || shape->present == 0) {
+    return false;
+  }
+  const auto window = static_cast<xcb_window_t>(winId());
+  if (pixels.isEmpty()) {
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
+  } else {
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& r : pixels) {
+      rectangles.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                            static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    }
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<uint32_t>(rectangles.size()), rectangles.data());
+  }
+  xcb_flush(connection);
+  nativeShape_ = !pixels.isEmpty();
+  return true;
+}
+
+void FormWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  FillBackground(painter, this);
+}
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight) {
-  const int width = right - left;
-  const int height = bottom - top;
-  const int ew = std::min(ellipseWidth, width);
-  const int eh = std::min(ellipseHeight, height);
-  // Two crossing bands plus a whole ellipse in each corner.
-  QRegion region(left + ew / 2, top, width - ew / 2 * 2, height);
-  region += QRegion(left, top + eh / 2, width, height - eh / 2 * 2);
-  region += QRegion(left, top, ew, eh, QRegion::Ellipse);
-  region += QRegion(right - ew, top, ew, eh, QRegion::Ellipse);
-  region += QRegion(left, bottom - eh, ew, eh, QRegion::Ellipse);
-  region += QRegion(right - ew, bottom - eh, ew, eh, QRegion::Ellipse);
-  return std::make_shared<TRegion>(TRegion{region});
+  return std::make_shared<TRegion>(
+      TRegion{QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)),
+              QSize(std::max(0, ellipseWidth), std::max(0, ellipseHeight))});
 }
 
 void SetWindowRgn(TForm* form, const HRGN& region, bool redraw) {
-  QWidget* widget = form->Handle();
-  if (region) {
-    widget->setMask(region->region);
-  } else {
-    widget->clearMask();
-  }
+  auto* widget = static_cast<FormWidget*>(form->Handle());
+  widget->outline = region;
+  widget->ApplyOutline();
   if (redraw) {
     widget->update();
   }

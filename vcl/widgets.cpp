@@ -207,6 +207,9 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
 
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (fill) {
+    FillBackground(painter, this);
+  }
   QRect area = rect();
   if (bevel != bvNone) {
     const bool raised = bevel == bvRaised;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QValidator>
@@ -51,12 +52,39 @@ struct TForm::State {
   bool closeRequested = false;
 };
 
+// A window outline: a rectangle in logical pixels whose corners are cut
+// along ellipses.
+struct TRegion {
+  QRect rect;
+  QSize ellipse;
+  // The pixels inside the outline at a device scale, in device pixels: those
+  // whose centres lie inside it. The four corners mirror each other.
+  QRegion Pixels(qreal scale) const;
+  // The outline as a smooth curve, in logical pixels.
+  QPainterPath Path() const;
+};
+
 class FormWidget : public QWidget, public ControlLink {
  public:
   FormWidget();
+  // Gives the window its outline. Where windows are composed, the window is
+  // translucent and paints the outline smoothly; elsewhere its shape is cut,
+  // in device pixels where the platform allows it.
+  void ApplyOutline();
+  // The outline painted smoothly, in the window's coordinates; empty where
+  // the window's shape is cut instead.
+  const QPainterPath& SmoothOutline() const { return smooth_; }
+
+  HRGN outline;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool ShapeNatively(const QRegion& pixels);
+  QPainterPath smooth_;
+  bool nativeShape_ = false;
 };
 
 // A notification that only assistive technology sees: it has no size and
@@ -66,9 +94,23 @@ class AnnouncementWidget : public QWidget {
   explicit AnnouncementWidget(QWidget* parent);
 };
 
+// Whether the platform composes windows, so that a translucent window shows
+// what lies beneath it: on Wayland, and on X11 while a compositing manager
+// runs.
+bool WindowsComposed();
+// Decides the answer of WindowsComposed from now on, for a platform without
+// a compositor of its own (the offscreen one).
+void SetWindowsComposed(bool composed);
+
+// Fills a control's background with its window colour, within the outline
+// its window paints smoothly.
+void FillBackground(QPainter& painter, QWidget* widget);
+
 class PanelWidget : public QWidget, public ControlLink {
  public:
   QString caption;
+  // Whether the panel paints its own colour rather than its parent's.
+  bool fill = false;
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
   AnnouncementWidget* announcement = nullptr;

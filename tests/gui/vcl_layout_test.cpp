@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTransform>
 #include <cmath>
+#include <vector>
 
 #include "gui_test.h"
+#include "widgets.h"
 
 namespace {
 
@@ -118,6 +121,108 @@ TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
        {QPoint(0, 0), QPoint(5, 5), QPoint(449, 0), QPoint(449, 260), QPoint(0, 260)}) {
     EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
   }
+}
+
+// The first pixel inside the outline counted from each side, on the
+// outermost rows from the top and from the bottom.
+struct CornerRows {
+  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
+};
+
+CornerRows MeasureCorners(const QRegion& pixels, int rows) {
+  const QRect bounds = pixels.boundingRect();
+  const auto inset = [&](int y, bool fromLeft) {
+    for (int i = 0; i < bounds.width(); ++i) {
+      if (pixels.contains(QPoint(fromLeft ? i : bounds.width() - 1 - i, y))) {
+        return i;
+      }
+    }
+    return -1;
+  };
+  CornerRows corners;
+  for (int row = 0; row < rows; ++row) {
+    corners.topLeft.push_back(inset(row, true));
+    corners.topRight.push_back(inset(row, false));
+    corners.bottomLeft.push_back(inset(bounds.height() - 1 - row, true));
+    corners.bottomRight.push_back(inset(bounds.height() - 1 - row, false));
+  }
+  return corners;
+}
+
+TEST_F(LayoutTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
+  TestForm form;
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
+  const CornerRows cut = MeasureCorners(form.Handle()->mask(), 5);
+  const std::vector<int> expected = {26, 22, 20, 17, 16};
+  EXPECT_EQ(cut.topLeft, expected);
+  EXPECT_EQ(cut.topRight, expected);
+  EXPECT_EQ(cut.bottomLeft, expected);
+  EXPECT_EQ(cut.bottomRight, expected);
+}
+
+// At a higher scale the outline is cut in device pixels: every device row
+// follows the curve instead of repeating the row above it.
+TEST_F(LayoutTest, AtAHigherScaleTheCornersAreCurvesOfDevicePixels) {
+  const HRGN outline = CreateRoundRectRgn(0, 0, 450, 261, 64, 64);
+  for (const qreal scale : {1.5, 2.0}) {
+    SCOPED_TRACE(scale);
+    const int rows = static_cast<int>(32 * scale);
+    const CornerRows device = MeasureCorners(outline->Pixels(scale), rows);
+    EXPECT_EQ(device.topRight, device.topLeft);
+    EXPECT_EQ(device.bottomLeft, device.topLeft);
+    EXPECT_EQ(device.bottomRight, device.topLeft);
+    const CornerRows stretched =
+        MeasureCorners(QTransform::fromScale(scale, scale).map(outline->Pixels(1)), rows);
+    const auto changes = [](const std::vector<int>& insets) {
+      int count = 0;
+      for (size_t i = 1; i < insets.size(); ++i) {
+        count += insets[i] != insets[i - 1] ? 1 : 0;
+      }
+      return count;
+    };
+    EXPECT_GT(changes(device.topLeft), changes(stretched.topLeft) * 5 / 4)
+        << "device rows follow the curve where scaled logical rows repeat";
+  }
+}
+
+// Where windows are composed the window keeps no cut shape: it is
+// translucent and its background, and that of a panel under a corner, is
+// painted within the outline, smoothly.
+TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
+  SetWindowsComposed(true);
+  TestForm form;
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  form.SetColor(clWhite);
+  auto* panel = Place<TPanel>(&form, 0, 0, 450, 41);
+  panel->SetColor(clWhite);
+  panel->SetBevelOuter(bvNone);
+  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
+  SetWindowsComposed(false);
+  EXPECT_TRUE(form.Handle()->mask().isEmpty());
+  EXPECT_TRUE(form.Handle()->testAttribute(Qt::WA_TranslucentBackground));
+
+  QImage image(450, 261, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  form.Handle()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  // Outside, on the curve, and inside, at the top (the panel) and the bottom.
+  for (const int y : {0, 260}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(qAlpha(image.pixel(0, y)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(449, y)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(225, y)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(32, y == 0 ? 32 : 228)), 255);
+  }
+  int partial = 0;
+  for (int x = 0; x < 32; ++x) {
+    for (const int y : {2, 258}) {
+      const int alpha = qAlpha(image.pixel(x, y));
+      partial += alpha > 0 && alpha < 255 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(partial, 2) << "the curve is drawn with partly covered pixels, top and bottom";
 }
 
 TEST_F(LayoutTest, WindowedControlsLieAboveDrawnControlsOfTheSameParent) {
