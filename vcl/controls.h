@@ -317,7 +317,8 @@ class TEdit : public TWinControl {
   TBevelCut BevelInner() const { return bevelInner_; }
   void SetBevelInner(TBevelCut bevel);
 
-  // Inner space between the box's edges and its text.
+  // Inner space between the bevel and the text: the caret of an empty box
+  // stands this far inside the bevel.
   void SetMargins(int left, int right);
 
  private:
@@ -325,8 +326,9 @@ class TEdit : public TWinControl {
   int maxLength_ = 0;
   TBorderStyle borderStyle_ = bsSingle;
   TBevelKind bevelKind_ = bkNone;
-  TBevelCut bevelOuter_ = bvRaised;
-  TBevelCut bevelInner_ = bvLowered;
+  // The platform's default bevels: a lowered outer edge and a raised inner one.
+  TBevelCut bevelOuter_ = bvLowered;
+  TBevelCut bevelInner_ = bvRaised;
 };
 
 class TCheckBox : public TWinControl {

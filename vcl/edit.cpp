@@ -67,7 +67,11 @@ void TEdit::SetBevelInner(TBevelCut bevel) {
 }
 
 void TEdit::SetMargins(int left, int right) {
-  Box(Handle())->setTextMargins(left, 0, right, 0);
+  // The toolkit's line edit keeps a margin of its own inside the text
+  // margins; the margins asked for are the whole space between the bevel
+  // and the text, so that margin is taken off them.
+  constexpr int kLineEditMargin = 2;
+  Box(Handle())->setTextMargins(left - kLineEditMargin, 0, right - kLineEditMargin, 0);
 }
 
 void TEdit::UpdateFrame() {

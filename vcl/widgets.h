@@ -142,8 +142,8 @@ class EditWidget : public QLineEdit, public ControlLink {
   bool programmatic_ = false;
   int lastLength_ = 0;
   TBevelKind bevelKind_ = bkNone;
-  TBevelCut bevelOuter_ = bvRaised;
-  TBevelCut bevelInner_ = bvLowered;
+  TBevelCut bevelOuter_ = bvLowered;
+  TBevelCut bevelInner_ = bvRaised;
 };
 
 // The whole rectangle of a check box answers a click, not only its box and

@@ -1,4 +1,5 @@
 // The program's start-up, main window, clock, settings and settings window.
+#include <QImage>
 #include <QTimer>
 #include <QWindow>
 
@@ -199,6 +200,21 @@ TEST_F(SettingsWindow, HasItsDesignLookAndTabOrder) {
                                              "сложение",         "вычитание",
                                              "умножение"};
   EXPECT_EQ(order, expected);
+}
+
+TEST_F(SettingsWindow, TheEditsHaveASoftBevelLoweredOutsideAndRaisedInside) {
+  StartProgram();
+  const QColor shadow(160, 160, 160);
+  const QColor light(Qt::white);
+  for (vcl::TEdit* edit :
+       {PreferencesForm->iptLimit, PreferencesForm->iptPrecision, PreferencesForm->iptTasksCount}) {
+    const QImage image = edit->Handle()->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(57, 21));
+    EXPECT_EQ(image.pixelColor(0, 0), shadow);
+    EXPECT_EQ(image.pixelColor(56, 20), light);
+    EXPECT_EQ(image.pixelColor(1, 1), light);
+    EXPECT_EQ(image.pixelColor(55, 19), shadow);
+  }
 }
 
 TEST_F(SettingsWindow, TypingIsLimitedButTheCommandLineIsNot) {

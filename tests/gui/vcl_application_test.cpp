@@ -260,6 +260,31 @@ TEST(ApplicationArguments, WithoutADisplayTheProgramSaysSoInOneLine) {
   EXPECT_TRUE(errors.contains("DISPLAY")) << errors.toStdString();
 }
 
+struct CaretCase {
+  const char* scale;
+  const char* text;
+  const char* columns;  // the caret's first and last device-pixel columns
+};
+
+TEST(EditMargins, TheTextAreaLiesTheMarginsInsideTheBevelAtEitherScale) {
+  // A 65-pixel box with a one-pixel bevel and margins of 3: the caret of the
+  // empty box stands 4 px right of its left edge, and after a text too long
+  // for the box it stands in the last column before the right margin, 4 px
+  // left of the right edge. At twice the scale every pixel is two.
+  const CaretCase cases[] = {
+      {"1", "", "4 4\n"},
+      {"1", "1234567890123", "60 60\n"},
+      {"2", "", "8 9\n"},
+      {"2", "1234567890123", "120 121\n"},
+  };
+  for (const CaretCase& c : cases) {
+    QProcessEnvironment environment = Environment(true);
+    environment.insert("QT_SCALE_FACTOR", c.scale);
+    EXPECT_EQ(RunProbe({"caret", c.text}, environment).toStdString(), c.columns)
+        << "scale " << c.scale << ", text \"" << c.text << '"';
+  }
+}
+
 TEST(Pictures, TheSharperVariantIsTakenOnAScreenAtTwiceTheScale) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
