@@ -632,8 +632,9 @@ def wall_clock():
 class ScreenReader:
     """Orca, with its default settings and a private HOME, on the session's
     desktop; what it says is read from its debug log (kept with the
-    screenshots), where every utterance is a line, in order. No sound device is needed: the log has every
-    utterance whether or not a speech server takes it."""
+    screenshots), where every utterance is a line, in order. Neither a sound
+    device nor a synthesizer is needed: the log has every utterance whether or
+    not a speech server takes it."""
 
     def __init__(self, session):
         self.session = session
