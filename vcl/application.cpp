@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStyleFactory>
@@ -54,6 +56,22 @@ QAccessibleInterface* WidgetAccessible(const QString&, QObject* object) {
   return nullptr;
 }
 
+// The program's icon: every picture compiled into it under the folder an
+// icon theme uses, ":/icons/hicolor/<size>/apps/". Every window, boxes
+// included, carries it unless it has one of its own.
+QIcon ProgramIcon() {
+  QIcon icon;
+  QDirIterator pictures(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+  while (pictures.hasNext()) {
+    const QString path = pictures.next();
+    if (path.contains(QLatin1String("/apps/"))) {
+      icon.addFile(path);
+    }
+  }
+  return icon;
+}
+
 }  // namespace
 
 TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
@@ -68,6 +86,7 @@ TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(WidgetAccessible);
+  QApplication::setWindowIcon(ProgramIcon());
   Application = this;
 }
 

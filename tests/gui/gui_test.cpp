@@ -49,7 +49,7 @@ class GuiTest::Watchdog {
       opened_.start();
       const QWindow* window = box->windowHandle();
       boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
-                       window != nullptr ? window->transientParent() : nullptr});
+                       window != nullptr ? window->transientParent() : nullptr, box->windowIcon()});
     }
     if (opened_.elapsed() < hold) {
       return;

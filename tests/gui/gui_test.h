@@ -28,6 +28,7 @@ struct Box {
   QMessageBox::Icon icon;
   // The window the box belongs to, as window managers see it.
   const QWindow* owner;
+  QIcon windowIcon;
 };
 
 // Runs the event loop until done() holds or the time is up, like Qt's
