@@ -25,6 +25,10 @@ IMPORT = "/usr/bin/import"
 CONVERT = "/usr/bin/convert"  # ImageMagick's own, not a stand-in on the PATH
 
 MAIN_TITLE = "Цифрозор - Десятичные дроби"
+# The height of the panel that weston's desktop shell draws at the top.
+WESTON_PANEL = 32
+# The height of the strip that the panel under openbox reserves at the top.
+OPENBOX_PANEL = 28
 
 _DBUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -122,8 +126,13 @@ def _read_line_from_fd(fd, timeout, what):
 class Session:
     """The private desktop of one scenario and the program running on it."""
 
-    def __init__(self, name, program, artifacts, screen="1280x800x24"):
+    def __init__(self, name, program, artifacts, screen="1280x800x24", desktop="bare"):
         self.name = name
+        # "bare": Xvfb alone; "weston": a Wayland compositor showing its
+        # output in a window on the Xvfb; "openbox": Xvfb with a window
+        # manager and a panel that reserves a strip.
+        self.desktop = desktop
+        self.wayland_display = None
         self.program = program
         self.artifacts = artifacts
         self.screen = screen
@@ -138,6 +147,8 @@ class Session:
         self.app_pid = None
         self._app = None
         self.display = None
+        self.x11 = None  # a connection to the X server under openbox
+        self.panel_window = None
         self.session_bus = None
         self.a11y_bus = None
         atexit.register(self.close)
@@ -207,6 +218,8 @@ class Session:
         os.close(write_fd)
         self.display = ":" + _read_line_from_fd(read_fd, 10, "Xvfb")
         os.close(read_fd)
+        if self.desktop == "weston":
+            self._start_weston()
 
         bus_dir = self.runtime_dir("bus")
         config = os.path.join(self._root, "session.conf")
@@ -236,7 +249,61 @@ class Session:
         # Until the registry owns its name, a client's call would make the
         # accessibility bus start one by activation, which outlives the test.
         wait_for(self._registry_ready, 10, "the AT-SPI registry")
-        log(f"desktop {self.display} ready in {time.monotonic() - started:.2f} s")
+        if self.desktop == "openbox":
+            self._start_openbox()
+        log(f"desktop {self.display} ({self.desktop}) ready in "
+            f"{time.monotonic() - started:.2f} s")
+
+    def _start_weston(self):
+        # weston refuses a runtime folder that others may read, and as root
+        # it needs one set at all.
+        runtime = self.runtime_dir("weston")
+        self._spawn(
+            "weston",
+            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={self.width}",
+             f"--height={self.height}", "--socket=wayland-e2e", "--shell=desktop-shell.so",
+             "--idle-time=0", "--no-config"],
+            self._base_env("weston"),
+        )
+        socket = os.path.join(runtime, "wayland-e2e")
+        wait_for(lambda: os.path.exists(socket), 15, "weston's socket")
+        # A client that comes before the shell has drawn its panel would be
+        # placed on an output without one: wait for the panel's pixels.
+        wait_for(self._weston_panel_drawn, 15, "weston's panel",
+                 seen=lambda: self._pixel(self.width // 2, WESTON_PANEL // 2))
+        self.wayland_display = socket
+
+    def _start_openbox(self):
+        self._spawn("openbox", ["openbox", "--sm-disable"], self._base_env("openbox"))
+        self.x11 = X11(self.display)
+        wait_for(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 15, "openbox")
+        self.panel_window = self.start_x_client("panel", str(OPENBOX_PANEL))
+        # Openbox has taken the panel's strip off the work area.
+        work_area = [0, OPENBOX_PANEL, self.width, self.height - OPENBOX_PANEL]
+        wait_for(lambda: self.x11.root_property("_NET_WORKAREA")[:4] == work_area, 10,
+                 f"the work area {work_area}",
+                 seen=lambda: self.x11.root_property("_NET_WORKAREA"))
+
+    def start_x_client(self, kind, *args):
+        """Starts one of the small X clients of x_clients.py; its window id."""
+        client = self._spawn(
+            kind,
+            ["/usr/bin/python3", os.path.join(os.path.dirname(__file__), "x_clients.py"), kind,
+             *args],
+            self._base_env(kind), service=False, stdout=subprocess.PIPE, stderr=self._log)
+        return int(_read_line_from_fd(client.stdout.fileno(), 10, f"the {kind} client"))
+
+    def _weston_panel_drawn(self):
+        # Until its shell client has drawn, weston shows black.
+        return (self._pixel(self.width // 2, WESTON_PANEL // 2) != (0, 0, 0)
+                and self._pixel(10, self.height - 10) != (0, 0, 0))
+
+    def _pixel(self, x, y):
+        ppm = subprocess.run(
+            [IMPORT, "-display", self.display, "-window", "root", "-crop", f"1x1+{x}+{y}",
+             "-depth", "8", "ppm:-"],
+            env=self._base_env("import"), check=True, capture_output=True, timeout=30).stdout
+        return tuple(ppm[-3:])
 
     def _gio(self):
         import gi
@@ -279,6 +346,9 @@ class Session:
 
     def close(self):
         """Ends every process of the session, newest first, by its id."""
+        if self.x11 is not None:
+            self.x11.close()
+            self.x11 = None
         while self._processes:
             self._end(*self._processes.pop())
         if not self._log.closed:
@@ -327,7 +397,13 @@ class Session:
         """
         env = self._base_env("app")
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        env["QT_QPA_PLATFORM"] = "xcb"
+        if self.desktop == "weston":
+            # A native Wayland client: no X display to fall back on.
+            del env["DISPLAY"]
+            env["WAYLAND_DISPLAY"] = self.wayland_display
+            env["QT_QPA_PLATFORM"] = "wayland"
+        else:
+            env["QT_QPA_PLATFORM"] = "xcb"
         env.update(extra_env or {})
         check("AT_SPI_BUS_ADDRESS" not in env, "the program must find the bus itself")
         self._connect_client()
@@ -449,6 +525,14 @@ class Session:
         self.point_at(node)
         self._xdotool("click", "1")
 
+    def click_at(self, x, y):
+        self.move_pointer(x, y)
+        self._xdotool("click", "1")
+
+    def xdotool(self, *args):
+        """Any other xdotool command on the session's display."""
+        self._xdotool(*args)
+
     def type_text(self, text):
         self._xdotool("type", "--delay", "15", "--", text)
 
@@ -456,6 +540,13 @@ class Session:
         self._xdotool("key", "--delay", "15", *keys)
 
     # -- evidence -------------------------------------------------------
+
+    def grab(self):
+        """The screen as it is now: width, height and RGB bytes."""
+        ppm = subprocess.run([IMPORT, "-display", self.display, "-window", "root", "-depth", "8",
+                              "ppm:-"], env=self._base_env("import"), check=True,
+                             capture_output=True, timeout=30).stdout
+        return _parse_ppm(ppm, "the screen")
 
     def screenshot(self, label):
         self._shots += 1
@@ -465,6 +556,101 @@ class Session:
                        env=self._base_env("import"), check=True, timeout=30)
         log(f"screenshot {path}")
         return path
+
+
+# -- the X server, as a window manager and a pager see it ----------------
+
+
+class X11:
+    """Reads windows and their properties on an X server and sends the
+    requests that pagers and task bars send."""
+
+    def __init__(self, display_name):
+        from Xlib import display
+
+        self.display = display.Display(display_name)
+        self.root = self.display.screen().root
+
+    def close(self):
+        self.display.close()
+
+    def atom(self, name):
+        return self.display.intern_atom(name)
+
+    def atom_name(self, atom):
+        return self.display.get_atom_name(atom)
+
+    def window(self, window_id):
+        return self.display.create_resource_object("window", window_id)
+
+    def property(self, window_id, name):
+        """A property's values as a list, a text property as a string; None
+        when it is not set."""
+        from Xlib import X, error
+
+        try:
+            reply = self.window(window_id).get_full_property(self.atom(name), X.AnyPropertyType)
+        except error.BadWindow:
+            return None
+        if reply is None:
+            return None
+        if reply.format == 8:
+            value = reply.value
+            return value.decode("utf-8", "replace") if isinstance(value, bytes) else value
+        return list(reply.value)
+
+    def root_property(self, name):
+        return self.property(self.root.id, name)
+
+    def clients(self, pid=None):
+        """The managed windows, bottom first, optionally of one process only."""
+        stacking = self.root_property("_NET_CLIENT_LIST_STACKING") or []
+        if pid is None:
+            return stacking
+        return [w for w in stacking if (self.property(w, "_NET_WM_PID") or [None])[0] == pid]
+
+    def title(self, window_id):
+        return self.property(window_id, "_NET_WM_NAME")
+
+    def states(self, window_id):
+        return [self.atom_name(a) for a in self.property(window_id, "_NET_WM_STATE") or []]
+
+    def geometry(self, window_id):
+        """The client area's position on the screen and its size."""
+        window = self.window(window_id)
+        size = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return -origin.x, -origin.y, size.width, size.height
+
+    def active(self):
+        return (self.root_property("_NET_ACTIVE_WINDOW") or [None])[0]
+
+    def wm_sync(self, timeout=10):
+        """Returns once the window manager has handled every request sent
+        before: it answers a request for frame extents in order, by setting
+        them on the window asked about."""
+        from Xlib import X
+
+        probe = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOutput,
+                                        X.CopyFromParent)
+        try:
+            self.send_root_message(probe.id, "_NET_REQUEST_FRAME_EXTENTS", [])
+            wait_for(lambda: self.property(probe.id, "_NET_FRAME_EXTENTS") is not None, timeout,
+                     "the window manager's answer to a request for frame extents")
+        finally:
+            probe.destroy()
+            self.display.flush()
+
+    def send_root_message(self, window_id, name, data):
+        """A client message to the window manager about a window."""
+        from Xlib import X
+        from Xlib.protocol import event
+
+        message = event.ClientMessage(window=self.window(window_id), client_type=self.atom(name),
+                                      data=(32, (data + [0] * 5)[:5]))
+        self.root.send_event(message, event_mask=X.SubstructureRedirectMask
+                             | X.SubstructureNotifyMask)
+        self.display.flush()
 
 
 # -- reading the accessible tree ---------------------------------------
@@ -577,20 +763,24 @@ def read_rgb(path, crop=None):
         argv += ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
     ppm = subprocess.run(argv + ["-depth", "8", "ppm:-"], check=True, capture_output=True,
                          timeout=30).stdout
+    return _parse_ppm(ppm, path)
+
+
+def _parse_ppm(ppm, source):
     magic, width, height, depth, data = ppm.split(maxsplit=4)
-    check(magic == b"P6" and depth == b"255", f"unexpected picture data from {path}")
+    check(magic == b"P6" and depth == b"255", f"unexpected picture data from {source}")
     width, height = int(width), int(height)
-    check(len(data) == width * height * 3, f"unexpected pixel count from {path}")
+    check(len(data) == width * height * 3, f"unexpected pixel count from {source}")
     return width, height, data
 
 
-def run_check(name, program, artifacts, check, screen="1280x800x24"):
+def run_check(name, program, artifacts, check, screen="1280x800x24", desktop="bare"):
     """Runs one check on a desktop of its own; the exit status of the test."""
     # A timeout's SIGTERM unwinds like a failure: the desktop still goes.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     started = time.monotonic()
     try:
-        with Session(name, program, artifacts, screen) as session:
+        with Session(name, program, artifacts, screen, desktop) as session:
             check(session)
     except CheckFailed as failure:
         print(f"FAILED {name}: {failure}", flush=True)
