@@ -450,7 +450,8 @@ def openbox_panel(session):
                seen=lambda: x.geometry(main))
     check(x.property(main, "_NET_FRAME_EXTENTS") == [0, 0, 0, 0],
           f"openbox frames the main window: {x.property(main, '_NET_FRAME_EXTENTS')}")
-    check(x.active() == main, f"the active window is {desktop.active_title()!r}")
+    h.wait_for(lambda: x.active() == main, 5, "the main window active",
+               seen=desktop.active_title)
     check_icon(x, main, "main window")
     screen = session.grab()
     check(pixel(screen, 5, 5) == PANEL_COLOUR, f"the panel is covered: {pixel(screen, 5, 5)}")
@@ -465,27 +466,34 @@ def openbox_panel(session):
     fields = s.settings_fields(frame)
     h.wait_for(lambda: h.is_focused(fields[BOUND]), 5, "the focus in the bound field")
     settings = h.wait_for(lambda: desktop.window(s.SETTINGS_TITLE), 5, "the settings window on X")
-    place = x.geometry(settings)
     wanted = ((session.width - SETTINGS_SIZE[0]) // 2,
               h.OPENBOX_PANEL + (session.height - h.OPENBOX_PANEL - SETTINGS_SIZE[1]) // 2,
               *SETTINGS_SIZE)
-    check(all(abs(a - b) <= 1 for a, b in zip(place, wanted)),
-          f"the settings window at {place}, expected {wanted}: centred on the free area")
+    place = h.wait_for(
+        lambda: all(abs(a - b) <= 1 for a, b in zip(x.geometry(settings), wanted))
+        and x.geometry(settings), 5, f"the settings window at {wanted}: centred on the free area",
+        seen=lambda: x.geometry(settings))
     check("_NET_WM_STATE_MODAL" in x.states(settings),
           f"the settings window's states {x.states(settings)}")
     check(x.property(settings, "WM_TRANSIENT_FOR") == [main],
           f"the settings window belongs to {x.property(settings, 'WM_TRANSIENT_FOR')}, "
           f"not to the main window {main}")
-    check(openbox_state(desktop, main, settings) is None, openbox_state(desktop, main, settings))
+    h.wait_for(lambda: openbox_state(desktop, main, settings) is None, 5,
+               "the settings window on top and active",
+               seen=lambda: openbox_state(desktop, main, settings))
     check_icon(x, settings, "settings window")
-    screen = session.grab()
+    inner = corner_points(place, 12)
+
+    def painted():
+        screen = session.grab()
+        return screen if all(pixel(screen, *p) == SETTINGS_COLOUR for p in inner.values()) else None
+
+    screen = h.wait_for(painted, 5, "the settings window's face inside its corners",
+                        seen=lambda: {n: pixel(session.grab(), *p) for n, p in inner.items()})
     for name, point in corner_points(place, 1).items():
         check(pixel(screen, *point) == MAIN_COLOUR,
               f"the settings window's {name} corner at {point} shows {pixel(screen, *point)}, "
               f"not the main window behind it")
-    for name, point in corner_points(place, 12).items():
-        check(pixel(screen, *point) == SETTINGS_COLOUR,
-              f"the settings window's {name} at {point} shows {pixel(screen, *point)}")
     session.screenshot("settings-opened")
 
     # What pagers, task bars and the pupil do to the main window.
