@@ -258,11 +258,16 @@ class Session:
         # weston refuses a runtime folder that others may read, and as root
         # it needs one set at all.
         runtime = self.runtime_dir("weston")
+        # weston's defaults, but without its on-screen keyboard, which would
+        # rise over the bottom of the screen whenever an edit has the focus.
+        config = os.path.join(self._root, "weston.ini")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write("[input-method]\npath=\n")
         self._spawn(
             "weston",
             ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={self.width}",
              f"--height={self.height}", "--socket=wayland-e2e", "--shell=desktop-shell.so",
-             "--idle-time=0", "--no-config"],
+             "--idle-time=0", f"--config={config}"],
             self._base_env("weston"),
         )
         socket = os.path.join(runtime, "wayland-e2e")
