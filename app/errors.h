@@ -20,11 +20,6 @@ class InvalidOperationError : public Exception {
   InvalidOperationError() : Exception("Invalid floating point operation") {}
 };
 
-class DivisionByZeroError : public Exception {
- public:
-  DivisionByZeroError() : Exception("Floating point division by zero") {}
-};
-
 class OverflowError : public Exception {
  public:
   OverflowError() : Exception("Floating point overflow") {}

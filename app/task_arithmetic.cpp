@@ -12,13 +12,17 @@
 namespace {
 
 // 10^digits as the exact product of tens (1 / 10^|digits| when negative),
-// each step rounded to nearest like any extended product. Past 10^5000 the
-// product is infinite anyway, so the loop stops there.
+// each step rounded to nearest like any extended product. From 10^4933 on
+// the product leaves the extended range and overflows, whatever the sign of
+// the digit count; 1 / 10^4932 is still far from zero.
 long double PowerOfTen(int32_t digits) {
-  const int64_t count = std::min<int64_t>(std::abs(static_cast<int64_t>(digits)), 5000);
+  const int64_t count = std::abs(static_cast<int64_t>(digits));
   long double power = 1;
   for (int64_t i = 0; i < count; ++i) {
     power *= 10;
+    if (std::isinf(power)) {
+      throw OverflowError();
+    }
   }
   return digits < 0 ? 1 / power : power;
 }
@@ -84,9 +88,6 @@ DrawnTask DrawTask(const TaskSettings& settings) {
   int64_t width;
   if (__builtin_sub_overflow(high, low, &width)) {
     throw InvalidOperationError();
-  }
-  if (scale == 0) {
-    throw DivisionByZeroError();
   }
   task.a = DrawOperand(low, high, scale);
   task.b = DrawOperand(low, high, scale);

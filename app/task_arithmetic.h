@@ -34,8 +34,9 @@ struct DrawnTask {
 // result, and a negative second operand of an addition or subtraction is
 // made positive by flipping the operation.
 // Throws ConversionError when the digits or the bound do not convert (the
-// digits are read first), InvalidOperationError when the integer range does
-// not fit 64 bits, OverflowError when an operand does not fit a double.
+// digits are read first), OverflowError when 10^digits leaves the extended
+// range (this before the bound is read) or an operand does not fit a double,
+// InvalidOperationError when the integer range does not fit 64 bits.
 DrawnTask DrawTask(const TaskSettings& settings);
 
 // "a  +  b  =", "a  -  b  =", or "a     b  =" for a multiplication, whose

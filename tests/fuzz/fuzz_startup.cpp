@@ -74,8 +74,7 @@ void CloseModalBox() {
 }
 
 bool IsProgramMessage(const Box& box) {
-  for (const char* fixed : {"Invalid floating point operation", "Floating point division by zero",
-                            "Floating point overflow"}) {
+  for (const char* fixed : {"Invalid floating point operation", "Floating point overflow"}) {
     if (box.text == fixed) {
       return true;
     }

@@ -150,7 +150,32 @@ TEST(DrawTask, SettingsThatCannotBeUsedRaiseTheirErrors) {
   EXPECT_THROW(DrawTask(Settings("9", "19", false)), InvalidOperationError);
   EXPECT_THROW(DrawTask(Settings("1E4000", "1000", false)), InvalidOperationError);
   EXPECT_THROW(DrawTask(Settings("1E400", "0", false)), OverflowError);
-  EXPECT_THROW(DrawTask(Settings("9", "-2147483648", false)), DivisionByZeroError);
+}
+
+TEST(DrawTask, AScaleBeyondTheExtendedRangeOverflowsBeforeTheBoundIsRead) {
+  // 10^4932 is the last power of ten that an extended value holds.
+  const struct {
+    const char* bound;
+    const char* digits;
+    const char* message;
+  } cases[] = {
+      {"9", "-4933", "Floating point overflow"},
+      {"9", "-2147483648", "Floating point overflow"},
+      {"abc", "-4933", "Floating point overflow"},
+      {"abc", "-4932", "'abc' is not a valid floating point value"},
+      {"0", "4933", "Floating point overflow"},
+      {"abc", "2147483647", "Floating point overflow"},
+      {"abc", "4932", "'abc' is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bound " << c.bound << ", digits " << c.digits);
+    try {
+      DrawTask(Settings(c.bound, c.digits, false));
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
 }
 
 TEST(Judging, AnswersWithinTheToleranceAreRight) {
@@ -159,10 +184,20 @@ TEST(Judging, AnswersWithinTheToleranceAreRight) {
     double answer;
     bool right;
   } cases[] = {
-      {3.93, 3.93, true},           {3.93, 3.930009, true},      {3.93, 3.929991, true},
-      {3.93, 3.93002, false},       {3.93, 3.92998, false},      {0.056088, 0.05609, true},
-      {0.056088, 0.056088, true},   {0, 0, true},                {4.57, 0, false},
-      {-8, -8.000001, true},        {-8, 8, false},
+      {3.93, 3.93, true},
+      {3.93, 3.930009, true},
+      {3.93, 3.929991, true},
+      {3.93, 3.93002, false},
+      {3.93, 3.92998, false},
+      {0.056088, 0.05609, true},
+      {0.056088, 0.056088, true},
+      {0, 0, true},
+      {4.57, 0, false},
+      {-8, -8.000001, true},
+      {-8, 8, false},
+      // Exactly at the tolerance is outside it: both bounds are strict.
+      {0, 0.00001, false},
+      {0, -0.00001, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.result << " / " << c.answer);
@@ -188,8 +223,8 @@ TEST(MarkText, ThresholdsAreStrict) {
     int32_t tasks;
     const char* mark;
   } cases[] = {
-      {9, 9, "Оценка: 5"},  {8, 9, "Оценка: 4"}, {7, 9, "Оценка: 4"},  {6, 9, "Оценка: 3"},
-      {5, 9, "Оценка: 3"},  {4, 9, "Оценка: 2"}, {0, 9, "Оценка: 2"},  {10, 10, "Оценка: 5"},
+      {9, 9, "Оценка: 5"},  {8, 9, "Оценка: 4"},  {7, 9, "Оценка: 4"},  {6, 9, "Оценка: 3"},
+      {5, 9, "Оценка: 3"},  {4, 9, "Оценка: 2"},  {0, 9, "Оценка: 2"},  {10, 10, "Оценка: 5"},
       {9, 10, "Оценка: 4"}, {7, 10, "Оценка: 3"}, {5, 10, "Оценка: 2"}, {1, 1, "Оценка: 5"},
       {0, 1, "Оценка: 2"},
   };
