@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's family of errors. Every error the program raises on purpose
 // derives from the layer's Exception; the event dispatch shows its message in
 // the error box and the program goes on.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main window: title strip, status strip with the counts, the mark and
 // the clock, the button column and the work area on which the cards of the
 // current run appear.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // How the program reads numbers typed by people and writes the numbers it
 // shows. The rules are the program's own and never depend on the locale: a
 // typed number may use "." or "," as its decimal mark, a shown number always

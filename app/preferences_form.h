@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The settings window. Its seven controls are the only store of the test's
 // settings: the run and each card read them live.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's one pseudo-random generator. The program seeds it once from
 // the clock; tests script its draws so that a worked example can be
 // reproduced draw by draw.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // One task card on the work area: a caption strip, a rounded frame, the
 // expression and the answer box; once judged, the verdict, a picture and,
 // after a wrong answer, the correct result.

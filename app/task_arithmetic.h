@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The arithmetic of one task, apart from the card that shows it: drawing the
 // operation and operands from the settings, the expression text, the result,
 // the judging of an answer and the mark of a finished run.

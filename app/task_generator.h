@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // One test run: its cards on a three-column grid of the work area, the counts
 // of right and wrong answers and, at the end, the mark.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The time of one answer in a running test, measured in-process on the
 // offscreen platform: the correct result is typed into the newest card's
 // answer box and Enter is pressed, which judges the card, counts it and

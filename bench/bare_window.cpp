@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The floor for the start-up benchmark: the least a Qt Widgets program does
 // to show what the drill shows first. A frameless window fills the screen's
 // available area (there may be no window manager to maximise it), with a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Start-up of the drill against the floor a bare Qt Widgets window sets, on a
 // private Xvfb without a window manager, the two programs started in turn.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The drill's start-up, step by step: the same steps as the program's main,
 // each timed in-process, up to the first paint after the first card's
 // answer box got the focus. Prints one line of "step=milliseconds" pairs:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Draws the program's pictures into a folder: the button glyphs, the answer
 // marks, the hourglass and the program's icon, each as "name.png" and as a
 // sharper "name@2x.png" drawn at twice the resolution, the icon at the sizes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The controls of the windowing layer. Every control has an owner that
 // destroys it (and, with it, everything it owns) and a parent in which it is
 // shown; positions are pixels at 96 dots per inch relative to the parent.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Windows, the application object, the one event dispatch and the boxes.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Colours, fonts, pens, brushes and pictures: free-standing objects whose
 // attributes are copied into a control when given to it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Conversions between the layer's values and the toolkit's, and the rules for
 // handing toolkit objects back. Private to the layer.
 #pragma once

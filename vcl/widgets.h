@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The toolkit widgets behind the controls. Each widget keeps what it needs
 // to paint itself; the control pushes its settings into it. Private to the
 // layer.

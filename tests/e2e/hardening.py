@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Hardening checks on the real program, on the same private desktop as the
 scenarios: command lines that a careless or hostile caller may give, and a
 whole session traced by strace, which must change no file and reach nothing

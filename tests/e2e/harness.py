@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real program on a private X server and reads it back through AT-SPI.
 
 Each scenario runs in its own Session: an Xvfb, a D-Bus session bus without

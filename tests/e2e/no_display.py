@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Without a display, scripts/run and the program say so in the same one
 line on standard error and exit with status 1; scripts/run says it before it
 installs or builds anything.

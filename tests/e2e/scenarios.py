@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end scenarios: the real program as a pupil and a screen reader meet it.
 
 Run one scenario: scenarios.py NAME PROGRAM ARTIFACT_DIR

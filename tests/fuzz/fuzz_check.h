@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the fuzz targets share: a check that stops the run with a message, and
 // exact powers of ten to compare against.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Takes the first eight bytes as a double and the first four as an integer.
 // A shown number must have the layout of the display rule, read back with
 // ParseNumber to within the rounding to 15 significant digits, and show the

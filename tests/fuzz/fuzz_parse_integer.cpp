@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Feeds arbitrary bytes to ParseInteger and compares it with a reading of the
 // same rule built on std::from_chars: both must accept the same texts with the
 // same values, and a rejection must carry the unchanged text in its message.

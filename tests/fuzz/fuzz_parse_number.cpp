@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Feeds arbitrary bytes to ParseNumber. The text's shape is worked out here
 // apart from the reader, by the reading rule, and the reader must agree with
 // it: a text of the wrong shape is rejected with the exact message, a text of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Starts the program's two windows with an arbitrary command line, on the
 // offscreen platform, as the entry does: the input is cut at its NUL bytes
 // into up to seven arguments. Each execution shows the main window (which

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's start-up, main window, clock, settings and settings window.
 #include <QIcon>
 #include <QImage>

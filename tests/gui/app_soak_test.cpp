@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A long session: 5,000 answers over 50 runs of 100 tasks, each new run begun
 // with a click on the New task button, all through real key and mouse events.
 // What a restart discards must really go: the count of live widgets after

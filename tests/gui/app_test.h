@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A fixture that starts the program's two windows in-process, as the entry
 // does, with a command line of the test's choice, and drives them with real
 // input events.

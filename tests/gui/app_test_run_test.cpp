@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // One test run driven through the real Enter key: cards, verdicts, counts,
 // mark, grid, scrolling, restarts and the failure states.
 #include <QAccessible>

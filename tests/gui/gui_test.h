@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The shared fixture of the GUI tests. Each test program has one application
 // object, made by the fixture's main on the offscreen platform (unless
 // QT_QPA_PLATFORM says otherwise), and it is the program's global

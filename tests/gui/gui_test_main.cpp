@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The main of every GUI test program: one application object per process,
 // made before the tests run and kept as the program's global.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The application object, the one event dispatch, boxes and modal windows.
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What each control does for the program: sizes, input, clicks, pictures.
 #include <QAbstractButton>
 #include <QAccessible>

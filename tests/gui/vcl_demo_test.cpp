@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A small window made of every kind of control, worked the way a pupil
 // works the program: type an answer, press Enter, tick a box, click a
 // button, scroll. With VCL_DEMO_SCREENSHOT set to a file name, the window is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Where controls stand: alignment, anchors, stacking, windows on the screen,
 // the focus, ownership, and the look they take from their parents.
 #include <QApplication>

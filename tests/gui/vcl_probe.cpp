@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A program of its own for what can be seen only from a fresh process: how
 // the application object treats the command line, and what it does where no
 // display exists.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The scroll box as the test run uses it: positions measured from the
 // visible part, ranges that follow the children or stay as set, and
 // positions kept within the range.

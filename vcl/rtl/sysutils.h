@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The run-time library's part of the platform layer: the root of every error
 // that a program raises on purpose. The layer's event dispatch shows the
 // message of such an error in the error box, and the program goes on. It
