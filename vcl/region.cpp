@@ -112,6 +112,11 @@ void FillBackground(QPainter& painter, QWidget* widget) {
     return;
   }
   painter.save();
+  // What lies beneath goes first: the edge's partly covered pixels are then
+  // covered once, by this control, not again over the window's own edge.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(widget->rect(), Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillPath(form->SmoothOutline().translated(-widget->mapTo(form, QPoint(0, 0))), brush);
   painter.restore();

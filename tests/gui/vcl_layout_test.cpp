@@ -225,6 +225,20 @@ TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
     }
   }
   EXPECT_GE(partial, 2) << "the curve is drawn with partly covered pixels, top and bottom";
+  // The panel's corners, over the window's own background, are those of the
+  // bare window at the bottom: the four corners mirror each other.
+  int largest = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const int alpha = qAlpha(image.pixel(x, y));
+      for (const QPoint mirror :
+           {QPoint(x, 260 - y), QPoint(449 - x, y), QPoint(449 - x, 260 - y)}) {
+        largest = std::max(largest, std::abs(alpha - qAlpha(image.pixel(mirror))));
+      }
+    }
+  }
+  // Two levels in 255 are the rasterizer's rounding.
+  EXPECT_LE(largest, 2);
 }
 
 TEST_F(LayoutTest, WindowedControlsLieAboveDrawnControlsOfTheSameParent) {
