@@ -545,9 +545,59 @@ def openbox_panel(session):
     session.screenshot("alt-tab-back")
 
 
+def composited_x11(session):
+    """With a compositing manager on X11 the settings window is translucent
+    and its corners are smooth: outside the curve the main window shows,
+    on it the two colours blend, the same at all four corners."""
+    x = session.x11
+    session._spawn("xcompmgr", ["xcompmgr"], session._base_env("xcompmgr"))
+    selection = x.atom(f"_NET_WM_CM_S{x.display.get_default_screen()}")
+    h.wait_for(lambda: x.display.get_selection_owner(selection) != 0, 10,
+               "xcompmgr owning the compositing manager's selection")
+    session.launch()
+    window = s.MainWindow(session)
+    window.wait_open_card(1)
+    s.open_settings(session, window)
+    settings = h.wait_for(lambda: OpenboxDesktop(session).window(s.SETTINGS_TITLE), 5,
+                          "the settings window on X")
+    depth = x.window(settings).get_geometry().depth
+    check(depth == 32, f"the settings window has depth {depth}, not a translucent 32")
+    box = wait_settings_on_screen(session)
+    screen = session.grab()
+    left, top, width, height = box
+    quarter = 32
+    corner = [[pixel(screen, left + dx, top + dy) for dx in range(quarter)]
+              for dy in range(quarter)]
+    mirrored = {
+        "top right": lambda dx, dy: (left + width - 1 - dx, top + dy),
+        "bottom left": lambda dx, dy: (left + dx, top + height - 1 - dy),
+        "bottom right": lambda dx, dy: (left + width - 1 - dx, top + height - 1 - dy),
+    }
+    for name, place in mirrored.items():
+        for dy in range(quarter):
+            # Inside the curve, controls differ: the close button is at the right.
+            for dx in (dx for dx in range(quarter) if corner[dy][dx] != SETTINGS_COLOUR):
+                seen = pixel(screen, *place(dx, dy))
+                # Blending rounds each side its own way: a step or two apart.
+                check(all(abs(a - b) <= 3 for a, b in zip(seen, corner[dy][dx])),
+                      f"the settings window's {name} corner shows {seen} at {place(dx, dy)}, "
+                      f"the top left one {corner[dy][dx]} at {(left + dx, top + dy)}")
+    check(corner[0][0] == MAIN_COLOUR,
+          f"the settings window's outermost corner shows {corner[0][0]}, not the main window")
+    blends = {c for row in corner for c in row if c not in (MAIN_COLOUR, SETTINGS_COLOUR)}
+    between = all(min(a, b) <= v <= max(a, b) for c in blends
+                  for v, a, b in zip(c, MAIN_COLOUR, SETTINGS_COLOUR))
+    check(len(blends) >= 8 and between,
+          f"the settings window's curve is not smooth: its corner blends {sorted(blends)}")
+    h.log(f"settings window's top row at its corner: {[c for c in corner[0] if c != MAIN_COLOUR]}"
+          f"; {len(blends)} blended colours in the corner")
+    session.screenshot("composited-settings")
+
+
 SCENARIOS = {
     "wayland_weston": (wayland_weston, "weston"),
     "openbox_panel": (openbox_panel, "openbox"),
+    "composited_x11": (composited_x11, "openbox"),
 }
 
 

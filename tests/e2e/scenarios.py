@@ -15,6 +15,7 @@ import harness as h
 from harness import check
 
 SETTINGS_TITLE = "Настройки"
+SETTINGS_COLOUR = (255, 255, 204)
 DECIMALS_HEADER = "Действия с десятичными дробями"
 WHOLE_HEADER = "Действия с целыми числами"
 HELP_TEXT = ("Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
@@ -352,6 +353,43 @@ def open_settings(session, window):
     return h.wait_for(lambda: settings_window(session), 5, "the settings window")
 
 
+def _aligned_find(row, pattern, backwards=False):
+    """The first (or last) pixel of a row of RGB bytes that has the colour."""
+    find = row.rfind if backwards else row.find
+    start, end = 0, len(row)
+    while (index := find(pattern, start, end)) >= 0:
+        if index % 3 == 0:
+            return index // 3
+        start, end = (start, index + 2) if backwards else (index + 1, end)
+    return None
+
+
+def settings_corners(screen, rows):
+    """For each corner of the settings window on the screen, the distance
+    from the window's side to its face on the outermost rows, or None while
+    the window is not shown."""
+    width, height, data = screen
+    face = bytes(SETTINGS_COLOUR)
+    spans = {}
+    for y in range(height):
+        row = data[y * width * 3:(y + 1) * width * 3]
+        first, last = _aligned_find(row, face), _aligned_find(row, face, backwards=True)
+        if first is not None and last - first > 300:
+            spans[y] = (first, last)
+    if len(spans) < 2 * rows:
+        return None
+    left = min(first for first, _ in spans.values())
+    right = max(last for _, last in spans.values())
+    top, bottom = min(spans), max(spans)
+    inset = {"top left": [], "top right": [], "bottom left": [], "bottom right": []}
+    for r in range(rows):
+        for side, y in (("top", top + r), ("bottom", bottom - r)):
+            first, last = spans.get(y, (right, left))
+            inset[f"{side} left"].append(first - left)
+            inset[f"{side} right"].append(right - last)
+    return inset
+
+
 def settings_fields(dialog):
     return {box.name: box for box in h.find_all(dialog, "text")}
 
@@ -571,6 +609,20 @@ def high_density(session):
     hourglass = [box for box in pictures if box[2:] == (2 * 27, 2 * 43)]
     check(len(hourglass) == 1, f"no hourglass of 2 x 27 x 43 among {pictures}")
     check_sharp_picture(shot, hourglass[0], "time", frames=1)
+
+    # The settings window's corners are cut in device pixels: on each of the
+    # outermost rows the curve moves, rather than holding for two rows as a
+    # mask cut in design pixels and doubled would, and the corners mirror.
+    open_settings(session, window)
+    corners = h.wait_for(lambda: settings_corners(session.grab(), 12), 5,
+                         "the settings window's face on the screen")
+    top_left = corners["top left"]
+    check(all(a > b for a, b in zip(top_left, top_left[1:])),
+          f"the settings window's top left curve holds for two rows: {top_left}")
+    for name, insets in corners.items():
+        check(insets == top_left, f"the settings window's {name} curve {insets} does not "
+              f"mirror the top left one {top_left}")
+    h.log(f"settings window corner insets per device row: {top_left}")
 
 
 def screen_reader(session):
