@@ -262,7 +262,6 @@ class TPanel : public TWinControl {
   void SetBevelOuter(TBevelCut bevel);
 
   // Assistive technology sees the panel as its window's status bar.
-  bool StatusBar() const { return statusBar_; }
   void SetStatusBar(bool statusBar);
   // Has a screen reader speak the lines at once, in order, without drawing
   // anything or moving the focus: the panel shows a notification that only
@@ -276,7 +275,6 @@ class TPanel : public TWinControl {
  private:
   std::string caption_;
   TBevelCut bevelOuter_ = bvRaised;
-  bool statusBar_ = false;
 };
 
 class TLabel : public TControl {

@@ -22,7 +22,6 @@ void TPanel::SetBevelOuter(TBevelCut bevel) {
 }
 
 void TPanel::SetStatusBar(bool statusBar) {
-  statusBar_ = statusBar;
   static_cast<PanelWidget*>(Handle())->statusBar = statusBar;
 }
 
@@ -47,9 +46,8 @@ void TPanel::Announce(const std::vector<std::string>& lines) {
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
   auto* panel = static_cast<PanelWidget*>(Handle());
-  // The panel fills its background itself, so that under a window's smooth
-  // outline it stays inside the outline.
-  panel->fill = panel->autoFillBackground();
+  // The panel fills its background itself (see its paintEvent), so that
+  // under a window's smooth outline it stays inside the outline.
   panel->setAutoFillBackground(false);
   panel->caption = ToQString(caption_);
   panel->bevel = bevelOuter_;

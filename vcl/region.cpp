@@ -149,7 +149,6 @@ void FormWidget::ApplyOutline() {
   } else {
     setMask(mask);
   }
-  update();
 }
 
 // Cuts the X11 window's shape to the pixels; an empty region uncuts it.

@@ -207,7 +207,9 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
 
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (fill) {
+  // A panel of its own colour fills its background; one of its parent's
+  // colour lets the parent show through.
+  if (control != nullptr && !control->ParentColor()) {
     FillBackground(painter, this);
   }
   QRect area = rect();

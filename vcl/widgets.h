@@ -111,8 +111,6 @@ void FillBackground(QPainter& painter, QWidget* widget);
 class PanelWidget : public QWidget, public ControlLink {
  public:
   QString caption;
-  // Whether the panel paints its own colour rather than its parent's.
-  bool fill = false;
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
   AnnouncementWidget* announcement = nullptr;
