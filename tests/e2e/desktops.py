@@ -192,6 +192,16 @@ def point_outside(box, session):
     raise h.CheckFailed(f"no free point of the work area beside {box}")
 
 
+def open_weston_settings(session, main, window, when):
+    """Clicks the settings button; returns the settings window's frame, its
+    fields and its place on the screen, wherever weston put it."""
+    main.click(window.button("Настройка"))
+    frame = h.wait_for(lambda: s.settings_window(session), 5, "the settings window")
+    place = wait_settings_on_screen(session)
+    h.log(f"weston placed the settings window at {place[:2]}{when}")
+    return frame, s.settings_fields(frame), place
+
+
 def weston_moving_areas(main, window):
     """Screen areas of the main window that change on their own: the clock,
     the two big buttons, which a pointer over them frames, and the answer
@@ -213,16 +223,11 @@ def wayland_weston(session):
     session.screenshot("main-window")
 
     # The settings window opens modal, with the focus in its first field.
-    button = window.button("Настройка")
-    x, y, width, height = main.on_screen(button)
+    x, y, width, height = main.on_screen(window.button("Настройка"))
     session.move_pointer(x + width // 2, y + height // 2)
     behind = session.grab()
-    main.click(button)
-    frame = h.wait_for(lambda: s.settings_window(session), 5, "the settings window")
-    fields = s.settings_fields(frame)
+    frame, fields, place = open_weston_settings(session, main, window, "")
     h.wait_for(lambda: h.is_focused(fields[BOUND]), 5, "the focus in the bound field")
-    place = wait_settings_on_screen(session)
-    h.log(f"weston placed the settings window at {place[:2]}")
     moving = weston_moving_areas(main, window)
     check_rounded(session.grab(), place, behind, moving, "opened")
     session.screenshot("settings-opened")
@@ -264,12 +269,8 @@ def wayland_weston(session):
 
     # An invalid bound, left with the cross: the next restart shows an error
     # box, which a click on the main window leaves on top and taking keys.
-    main.click(window.button("Настройка"))
-    frame = h.wait_for(lambda: s.settings_window(session), 5, "the settings window")
-    place = wait_settings_on_screen(session)
-    h.log(f"weston placed the settings window at {place[:2]} the second time")
+    frame, fields, place = open_weston_settings(session, main, window, " the second time")
     settings = WestonWindow(session, place[:2])
-    fields = s.settings_fields(frame)
     settings.click(fields[BOUND])
     h.wait_for(lambda: h.is_focused(fields[BOUND]), 5, "the focus in the bound field")
     session.key("ctrl+a")
