@@ -85,13 +85,13 @@ class TForm : public TWinControl {
 // event loop. Exactly one exists while the program runs.
 class TApplication : public TComponent {
  public:
-  // The arguments are kept for ParamStr; the toolkit gets none of them, so
-  // no argument can change how the toolkit behaves.
+  // The arguments are kept for ParamStr; the platform gets none of them, so
+  // no argument can change how the platform behaves.
   TApplication(int argc, char** argv);
   ~TApplication() override;
 
   // Whether a display can be opened; asked before the application is made,
-  // since the toolkit aborts the process when there is none. False comes
+  // since the platform may abort the process when there is none. False comes
   // with a one-line reason.
   static bool DisplayAvailable(std::string* why);
 

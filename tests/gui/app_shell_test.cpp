@@ -89,7 +89,7 @@ TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
             "Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
             "Вычитание(1/0) Умножение(1/0)");
   EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(boxes[0].owner, vcl::qt::WidgetOf(MainForm)->windowHandle())
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle())
       << "the box opens before the main window is on the screen, yet belongs to it";
   EXPECT_EQ(cardsWhileOpen, 1);
   EXPECT_EQ(PreferencesForm->iptLimit->Text(), "9");
@@ -355,7 +355,7 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
   EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
   EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[0].owner, vcl::qt::WidgetOf(MainForm)->windowHandle());
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle());
   EXPECT_EQ(CardCount(), 1);
 }
 
@@ -379,7 +379,7 @@ TEST_F(SettingsWindow, BelongsToTheMainWindowAsDoTheBoxesItOpens) {
   const std::vector<guitest::Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Floating point overflow");
-  EXPECT_EQ(boxes[0].owner, vcl::qt::WidgetOf(PreferencesForm)->windowHandle());
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(PreferencesForm)->windowHandle());
   // The main window belongs to no other window.
   EXPECT_EQ(vcl::qt::WidgetOf(MainForm)->windowHandle()->transientParent(), nullptr);
 }

@@ -31,8 +31,8 @@ struct Box {
   std::string title;
   std::string text;
   QMessageBox::Icon icon;
-  // The window the box belongs to, as window managers see it.
-  const QWindow* owner;
+  // The window the box stays above, as window managers see it.
+  const QWindow* popupParent;
   QIcon windowIcon;
 };
 

@@ -135,10 +135,10 @@ TEST_F(ApplicationTest, TimersTickWhileAMessageBoxIsOpen) {
 }
 
 TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
-  TestForm* owner = ShowForm(300, 200);
-  auto* ownerButton = Place<TSpeedButton>(owner, 10, 10, 40, 30);
-  int ownerClicks = 0;
-  ownerButton->OnClick = [&](TObject*) { ++ownerClicks; };
+  TestForm* behind = ShowForm(300, 200);
+  auto* behindButton = Place<TSpeedButton>(behind, 10, 10, 40, 30);
+  int behindClicks = 0;
+  behindButton->OnClick = [&](TObject*) { ++behindClicks; };
 
   TestForm dialog;
   dialog.SetClientWidth(200);
@@ -156,7 +156,8 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   // Clicks go through the windows, where the platform applies modality.
   QTimer::singleShot(0, qApp, [&] {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&dialog)));
-    QTest::mouseClick(vcl::qt::WidgetOf(owner)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
+    QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {},
+                      QPoint(30, 25));
     QTest::mouseClick(vcl::qt::WidgetOf(&dialog)->windowHandle(), Qt::LeftButton, {},
                       QPoint(30, 25));
   });
@@ -164,10 +165,10 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   EXPECT_TRUE(shown);
   EXPECT_TRUE(visibleAfterClose);
   EXPECT_FALSE(vcl::qt::WidgetOf(&dialog)->isVisible());
-  EXPECT_EQ(ownerClicks, 0);
+  EXPECT_EQ(behindClicks, 0);
 
-  QTest::mouseClick(vcl::qt::WidgetOf(owner)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
-  EXPECT_EQ(ownerClicks, 1);
+  QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
+  EXPECT_EQ(behindClicks, 1);
 }
 
 TEST_F(ApplicationTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
@@ -179,7 +180,7 @@ TEST_F(ApplicationTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
 
 // Every window but the main window belongs to it, from its first showing,
 // and a box belongs to the window it interrupts; the main window can go
-// before the windows it owns.
+// before the windows that stay above it.
 TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
   CreatedForm* main = nullptr;
   Application->CreateForm(main);
@@ -189,7 +190,7 @@ TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
   std::vector<Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   ASSERT_NE(vcl::qt::WidgetOf(main)->windowHandle(), nullptr);
-  EXPECT_EQ(boxes[0].owner, vcl::qt::WidgetOf(main)->windowHandle());
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(main)->windowHandle());
 
   main->ShowForm();
   auto* other = new TestForm(nullptr);
@@ -209,7 +210,7 @@ TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
   EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
   boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].owner, window);
+  EXPECT_EQ(boxes[0].popupParent, window);
 
   delete main;
   other->ShowForm();
