@@ -4,6 +4,7 @@
 #include "forms.h"
 #include "main_form.h"
 #include "preferences_form.h"
+#include "program_icon.h"
 #include "task_generator.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // in the error box; the program then ends normally.
   vcl::Dispatch([] {
     vcl::Application->SetTitle("Цифрозор - Десятичные дроби");
+    SetProgramIcon();
     vcl::Application->CreateForm(MainForm);
     vcl::Application->CreateForm(PreferencesForm);
     vcl::Application->Run();

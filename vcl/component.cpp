@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "internal.h"
 
 namespace vcl {
 
@@ -15,6 +16,20 @@ TComponent::~TComponent() {
   if (owner_ != nullptr) {
     auto& siblings = owner_->components_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  for (DestructionWatch* watch = watches_; watch != nullptr; watch = watch->next_) {
+    watch->component_ = nullptr;
+  }
+}
+
+DestructionWatch::DestructionWatch(TComponent* component)
+    : component_(component), next_(component->watches_) {
+  component->watches_ = this;
+}
+
+DestructionWatch::~DestructionWatch() {
+  if (component_ != nullptr) {
+    component_->watches_ = next_;
   }
 }
 

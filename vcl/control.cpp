@@ -1,23 +1,14 @@
-#include <QAccessible>
-#include <QApplication>
-#include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "forms.h"
+#include "platform.h"
 
 namespace vcl {
 
-TControl::TControl(TComponent* owner, QWidget* widget, bool windowed)
-    : TComponent(owner),
-      widget_(widget),
-      link_(dynamic_cast<ControlLink*>(widget)),
-      windowed_(windowed),
-      // A window is shown only on request; a control shows once it has a parent.
-      visible_(dynamic_cast<FormWidget*>(widget) == nullptr) {
-  link_->control = this;
-  widget_->installEventFilter(ControlEvents::Instance());
+TControl::TControl(TComponent* owner, ControlPeer* peer) : TComponent(owner), peer_(peer) {
+  platform::BindPeer(peer_, this);
   font_.OnChange = [this] {
     if (!adoptingFont_) {
       parentFont_ = false;
@@ -28,24 +19,32 @@ TControl::TControl(TComponent* owner, QWidget* widget, bool windowed)
 }
 
 TControl::~TControl() {
-  // Owned controls may live inside this control's widget: they go first.
+  // Owned controls may live inside this control's peer: they go first.
   DestroyComponents();
   if (parent_ != nullptr) {
     TWinControl* parent = parent_;
     parent_ = nullptr;
     parent->RemoveControl(this);
   }
-  link_->control = nullptr;
-  // Without this, the toolkit would hand the focus on to the next control of
-  // the window and raise its OnEnter while this one is half destroyed.
-  if (QWidget* focus = QApplication::focusWidget();
-      focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus))) {
-    focus->clearFocus();
+  platform::DestroyPeer(peer_);
+}
+
+void TControl::ForgetEntered() {
+  const TWinControl* top = parent_;
+  while (top != nullptr && top->parent_ != nullptr) {
+    top = top->parent_;
   }
-  if (HandlerDepth() > 0) {
-    widget_->hide();
+  auto* form = dynamic_cast<TForm*>(const_cast<TWinControl*>(top));
+  if (form == nullptr) {
+    return;
   }
-  DisposeObject(widget_);
+  // The window's entered control is this control or lies inside it.
+  for (const TControl* control = form->entered_; control != nullptr; control = control->parent_) {
+    if (control == this) {
+      form->entered_ = nullptr;
+      return;
+    }
+  }
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -54,16 +53,16 @@ void TControl::SetParent(TWinControl* parent) {
   }
   if (parent_ != nullptr) {
     TWinControl* old = parent_;
+    ForgetEntered();
     parent_ = nullptr;
     old->RemoveControl(this);
   }
   if (parent == nullptr) {
-    widget_->hide();
-    widget_->setParent(nullptr);
+    platform::SetParent(peer_, nullptr);
     return;
   }
   parent_ = parent;
-  widget_->setParent(parent->ClientWidget());
+  platform::SetParent(peer_, parent->peer_);
   parent->InsertControl(this);
   AdoptParentLook();
   RememberAnchorDistances();
@@ -72,56 +71,54 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 int TControl::Left() const {
-  return widget_->x();
+  return platform::Bounds(peer_).left;
 }
 void TControl::SetLeft(int left) {
   SetBounds(left, Top(), Width(), Height());
 }
 int TControl::Top() const {
-  return widget_->y();
+  return platform::Bounds(peer_).top;
 }
 void TControl::SetTop(int top) {
   SetBounds(Left(), top, Width(), Height());
 }
 int TControl::Width() const {
-  return widget_->width();
+  return platform::Bounds(peer_).width;
 }
 void TControl::SetWidth(int width) {
   SetBounds(Left(), Top(), width, Height());
 }
 int TControl::Height() const {
-  return widget_->height();
+  return platform::Bounds(peer_).height;
 }
 void TControl::SetHeight(int height) {
   SetBounds(Left(), Top(), Width(), height);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  PlaceWidget(left, top, width, height);
+  PlaceControl(left, top, width, height);
   RememberAnchorDistances();
   if (parent_ != nullptr) {
     parent_->ControlChanged(this);
   }
 }
 
-void TControl::PlaceWidget(int left, int top, int width, int height) {
-  const QRect bounds(left, top, std::max(0, width), std::max(0, height));
-  if (widget_->geometry() == bounds) {
+void TControl::PlaceControl(int left, int top, int width, int height) {
+  if (!platform::SetBounds(peer_, {left, top, std::max(0, width), std::max(0, height)})) {
     return;
   }
-  widget_->setGeometry(bounds);
-  // A hidden widget hears of its new size only when it is shown; the layout
-  // of its children must follow at once.
+  // A hidden control may hear of its new size only when it is shown; the
+  // layout of its children must follow at once.
   if (windowed_) {
     static_cast<TWinControl*>(this)->BoundsChanged();
   }
 }
 
 int TControl::ClientWidth() const {
-  return widget_->width();
+  return platform::ClientSize(peer_).width;
 }
 int TControl::ClientHeight() const {
-  return widget_->height();
+  return platform::ClientSize(peer_).height;
 }
 
 void TControl::SetVisible(bool visible) {
@@ -137,15 +134,13 @@ void TControl::SetVisible(bool visible) {
 
 void TControl::ApplyVisibility() {
   if (parent_ != nullptr) {
-    widget_->setVisible(visible_);
+    platform::SetVisible(peer_, visible_);
   }
 }
 
-bool TControl::Enabled() const {
-  return !widget_->testAttribute(Qt::WA_ForceDisabled);
-}
 void TControl::SetEnabled(bool enabled) {
-  widget_->setEnabled(enabled);
+  enabled_ = enabled;
+  platform::SetEnabled(peer_, enabled);
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -204,7 +199,7 @@ void TControl::ParentResized(int oldWidth, int oldHeight, int newWidth, int newH
          left, width);
   follow((anchors_ & akTop) != 0, (anchors_ & akBottom) != 0, anchorMiddle_, oldHeight, newHeight,
          top, height);
-  PlaceWidget(left, top, width, height);
+  PlaceControl(left, top, width, height);
 }
 
 void TControl::SetColor(TColor color) {
@@ -255,49 +250,27 @@ void TControl::LookChanged() {
 }
 
 void TControl::UpdateAppearance() {
-  widget_->setFont(ToQFont(font_));
-  QPalette palette = widget_->palette();
-  const QColor text = ToQColor(font_.Color());
-  const QColor back = ToQColor(color_);
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::WindowText, text);
-    palette.setColor(group, QPalette::Text, text);
-    palette.setColor(group, QPalette::ButtonText, text);
-  }
-  palette.setColor(QPalette::Window, back);
-  palette.setColor(QPalette::Base, back);
-  palette.setColor(QPalette::Button, back);
-  widget_->setPalette(palette);
-  // With the parent's colour nothing is painted, so the parent shows through.
-  // A window paints its own background, within its outline.
-  widget_->setAutoFillBackground(!parentColor_ && !widget_->isWindow());
+  platform::SetLook(peer_, font_, color_, parentColor_);
 }
 
 void TControl::SetCursor(TCursor cursor) {
   cursor_ = cursor;
-  if (cursor == crHandPoint) {
-    widget_->setCursor(Qt::PointingHandCursor);
-  } else {
-    widget_->unsetCursor();
-  }
+  platform::SetCursor(peer_, cursor);
 }
 
 void TControl::SetHint(const std::string& hint) {
   hint_ = hint;
-  widget_->setToolTip(showHint_ ? ToQString(hint_) : QString());
+  platform::SetToolTip(peer_, showHint_ ? hint_ : std::string());
   UpdateAccessibleName();
 }
 
 void TControl::SetShowHint(bool showHint) {
   showHint_ = showHint;
-  widget_->setToolTip(showHint_ ? ToQString(hint_) : QString());
+  platform::SetToolTip(peer_, showHint_ ? hint_ : std::string());
 }
 
 std::string TControl::AccessibleName() const {
-  if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget_)) {
-    return FromQString(accessible->text(QAccessible::Name));
-  }
-  return accessibleName_;
+  return platform::AccessibleName(peer_);
 }
 
 void TControl::SetAccessibleName(const std::string& name) {
@@ -306,15 +279,15 @@ void TControl::SetAccessibleName(const std::string& name) {
 }
 
 void TControl::UpdateAccessibleName() {
-  widget_->setAccessibleName(
-      ToQString(accessibleName_.empty() ? FallbackAccessibleName() : accessibleName_));
+  platform::SetAccessibleName(peer_,
+                              accessibleName_.empty() ? FallbackAccessibleName() : accessibleName_);
 }
 
 void TControl::BringToFront() {
   if (parent_ != nullptr) {
     parent_->Restack(this);
   } else {
-    widget_->raise();
+    platform::BringToFront(peer_);
   }
 }
 

@@ -3,19 +3,21 @@
 // The controls of the windowing layer. Every control has an owner that
 // destroys it (and, with it, everything it owns) and a parent in which it is
 // shown; positions are pixels at 96 dots per inch relative to the parent.
+// Behind each control stands an object of the platform, its peer.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics.h"
 
-class QWidget;
-
 namespace vcl {
+
+// Defined by each platform.
+class ControlPeer;
+class TimerPeer;
 
 class TObject {
  public:
@@ -51,6 +53,8 @@ TKeyEvent Method(C* object, void (C::*handler)(TObject*, uint16_t&, TShiftState)
   };
 }
 
+class DestructionWatch;
+
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner);
@@ -63,12 +67,14 @@ class TComponent : public TObject {
 
  protected:
   // Destroys the owned components, the newest first. A control calls it
-  // before it lets its widget go, since owned controls may live inside it.
+  // before it lets its peer go, since owned controls may live inside it.
   void DestroyComponents();
 
  private:
+  friend class DestructionWatch;
   TComponent* owner_;
   std::vector<TComponent*> components_;
+  DestructionWatch* watches_ = nullptr;
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -82,8 +88,8 @@ enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 enum TBorderStyle { bsNone, bsSingle, bsSizeable };
 
 class TWinControl;
-class ControlEvents;
-class ControlLink;
+class TForm;
+class PlatformEvents;
 
 class TControl : public TComponent {
  public:
@@ -102,14 +108,15 @@ class TControl : public TComponent {
   int Height() const;
   void SetHeight(int height);
   void SetBounds(int left, int top, int width, int height);
-  virtual int ClientWidth() const;
-  virtual int ClientHeight() const;
+  // The size of the area in which children are placed.
+  int ClientWidth() const;
+  int ClientHeight() const;
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  bool Enabled() const;
+  bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
   TAlign Align() const { return align_; }
@@ -145,11 +152,13 @@ class TControl : public TComponent {
 
   void BringToFront();
 
-  // The toolkit's widget behind the control (for the layer and for tests).
-  QWidget* Handle() const { return widget_; }
+  // The platform's object behind the control (for the layer and its tests).
+  ControlPeer* Peer() const { return peer_; }
 
  protected:
-  TControl(TComponent* owner, QWidget* widget, bool windowed);
+  // Takes the peer (made by the platform for the control's kind) for its
+  // whole life.
+  TControl(TComponent* owner, ControlPeer* peer);
   // Re-applies colour and font after a change of this control or its parent.
   virtual void UpdateAppearance();
   // The parent changed its size: follow the anchors.
@@ -157,22 +166,31 @@ class TControl : public TComponent {
   // The name read out when the program gives none.
   virtual std::string FallbackAccessibleName() const { return {}; }
   void UpdateAccessibleName();
-  // Moves the widget without telling the parent (for layouts of the parent).
-  void PlaceWidget(int left, int top, int width, int height);
+  // Moves the control without telling the parent (for layouts of the parent).
+  void PlaceControl(int left, int top, int width, int height);
 
  private:
   friend class TWinControl;
+  friend class TForm;
+  friend class PlatformEvents;
   virtual void ApplyVisibility();
   void RememberAnchorDistances();
+  // The window no longer counts this control, or one inside it, as the one
+  // that last received the focus.
+  void ForgetEntered();
   // Takes the parent's font and colour where the control follows them.
   void AdoptParentLook();
   void LookChanged();
 
-  QWidget* widget_;
-  ControlLink* link_;
-  bool windowed_;
+  ControlPeer* peer_;
+  // Set while the windowed part of the control exists, from the end of its
+  // construction to the start of its destruction: only then are its layouts
+  // and the platform's reports about it handled.
+  bool windowed_ = false;
   TWinControl* parent_ = nullptr;
+  // A window is shown only on request; a control shows once it has a parent.
   bool visible_ = true;
+  bool enabled_ = true;
   TAlign align_ = alNone;
   TAnchors anchors_ = akLeft | akTop;
   TColor color_ = clBtnFace;
@@ -212,16 +230,17 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
 
  protected:
-  TWinControl(TComponent* owner, QWidget* widget);
+  TWinControl(TComponent* owner, ControlPeer* peer);
+  // Whether the kind of control takes the keyboard focus at all (containers
+  // do not).
+  virtual bool AcceptsFocus() const { return false; }
   // Lays out the aligned children in the client area: top, bottom, left,
   // right, then client, each in the order of insertion.
   void AlignControls();
-  // The widget in which children are placed (the client area).
-  virtual QWidget* ClientWidget() const;
   // The client area changed its size: the aligned children are laid out
   // again, the others follow their anchors.
   void ClientResized(int oldWidth, int oldHeight);
-  // Compares the client widget's size with the last one seen and, when it
+  // Compares the client area's size with the last one seen and, when it
   // changed, lays out the children again.
   void SyncClientSize();
   // A child was added, removed, moved, resized, shown or hidden.
@@ -229,7 +248,7 @@ class TWinControl : public TControl {
 
  private:
   friend class TControl;
-  friend class ControlEvents;
+  friend class PlatformEvents;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   // Windowed controls lie above all drawn controls of the same parent, as
@@ -238,6 +257,7 @@ class TWinControl : public TControl {
   void ApplyTabOrder();
   void LinkAtEndOfTabList(TWinControl* windowed);
   void ApplyFocusPolicy();
+  bool InTabChain() const;
   // The control's own size changed.
   virtual void BoundsChanged();
   // The control received the keyboard focus: the control that had it in the
@@ -281,7 +301,7 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner);
 
-  std::string Caption() const;
+  const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   // On by default: the label takes the size of its text in its font.
   bool AutoSize() const { return autoSize_; }
@@ -292,6 +312,7 @@ class TLabel : public TControl {
 
  private:
   void FitToText();
+  std::string caption_;
   bool autoSize_ = true;
 };
 
@@ -305,7 +326,7 @@ class TEdit : public TWinControl {
   // whole. 0 means no limit.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int maxLength);
-  bool ReadOnly() const;
+  bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
@@ -321,9 +342,13 @@ class TEdit : public TWinControl {
   // stands this far inside the bevel.
   void SetMargins(int left, int right);
 
+ protected:
+  bool AcceptsFocus() const override { return true; }
+
  private:
   void UpdateFrame();
   int maxLength_ = 0;
+  bool readOnly_ = false;
   TBorderStyle borderStyle_ = bsSingle;
   TBevelKind bevelKind_ = bkNone;
   // The platform's default bevels: a lowered outer edge and a raised inner one.
@@ -335,13 +360,19 @@ class TCheckBox : public TWinControl {
  public:
   explicit TCheckBox(TComponent* owner);
 
-  std::string Caption() const;
+  const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   bool Checked() const;
   // A change of the state raises OnClick, whoever makes it.
   void SetChecked(bool checked);
 
   TNotifyEvent OnClick;
+
+ protected:
+  bool AcceptsFocus() const override { return true; }
+
+ private:
+  std::string caption_;
 };
 
 // A flat picture button: it draws its glyph on its parent's background,
@@ -365,7 +396,6 @@ class TSpeedButton : public TControl {
 
  protected:
   std::string FallbackAccessibleName() const override;
-  void UpdateAppearance() override;
 
  private:
   void UpdateGlyph();
@@ -445,15 +475,10 @@ class TScrollBox : public TWinControl {
   void SetAutoScroll(bool autoScroll);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
-  int ClientWidth() const override;
-  int ClientHeight() const override;
-
- protected:
-  QWidget* ClientWidget() const override;
 
  private:
   friend class TControlScrollBar;
-  friend class ControlEvents;
+  friend class PlatformEvents;
   void ControlChanged(TControl* control) override;
   void BoundsChanged() override;
   // Ranges, scroll bars and visible part after any change of the box or of
@@ -464,8 +489,11 @@ class TScrollBox : public TWinControl {
   int MaxPosition(bool vertical) const;
   // Moves the view, and with it the children, to the position.
   void ScrollTo(bool vertical, int position);
-  struct Scrolling;
-  std::unique_ptr<Scrolling> scrolling_;
+  // Index 0 is the horizontal direction, 1 the vertical one.
+  int range_[2] = {0, 0};
+  int position_[2] = {0, 0};
+  int frame_ = 2;
+  bool updating_ = false;
   TControlScrollBar vert_{this, true};
   TControlScrollBar horz_{this, false};
   bool autoScroll_ = true;
@@ -487,8 +515,7 @@ class TTimer : public TComponent {
   TNotifyEvent OnTimer;
 
  private:
-  struct Ticker;
-  std::unique_ptr<Ticker> ticker_;
+  TimerPeer* peer_;
   int interval_ = 1000;
   bool enabled_ = true;
 };

@@ -1,11 +1,9 @@
-#include <QApplication>
-#include <QWidget>
 #include <iostream>
 
 #include "forms.h"
+#include "internal.h"
+#include "platform.h"
 #include "sysutils.h"
-#include "toolkit.h"
-#include "widgets.h"
 
 namespace vcl {
 
@@ -57,24 +55,6 @@ void Raise(const TNotifyEvent& event, TObject* sender) {
 
 int HandlerDepth() {
   return handlerDepth;
-}
-
-void DisposeObject(QObject* object) {
-  if (handlerDepth > 0) {
-    object->deleteLater();
-  } else {
-    delete object;
-  }
-}
-
-TControl* ControlOf(const QWidget* widget) {
-  const auto* link = dynamic_cast<const ControlLink*>(widget);
-  return link != nullptr ? link->control : nullptr;
-}
-
-TWinControl* WindowedOf(const QWidget* widget) {
-  const auto* link = dynamic_cast<const ControlLink*>(widget);
-  return link != nullptr ? link->windowed : nullptr;
 }
 
 }  // namespace vcl

@@ -1,49 +1,37 @@
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "platform.h"
 
 namespace vcl {
 
-namespace {
-
-EditWidget* Box(QWidget* widget) {
-  return static_cast<EditWidget*>(widget);
-}
-
-}  // namespace
-
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new EditWidget) {
+TEdit::TEdit(TComponent* owner)
+    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kEdit)) {
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
   UpdateFrame();
 }
 
 std::string TEdit::Text() const {
-  return FromQString(Box(Handle())->text());
+  return platform::EditText(Peer());
 }
 
 void TEdit::SetText(const std::string& text) {
-  const QString value = ToQString(text);
-  // The toolkit would still move the caret and tell assistive technology
+  // The platform would still move the caret and tell assistive technology
   // so; a screen reader that hears of a caret in a box about to take the
   // focus moves there silently and then says nothing of the focus.
-  if (value == Box(Handle())->text()) {
+  if (text == platform::EditText(Peer())) {
     return;
   }
-  Box(Handle())->SetTextWhole(value);
+  platform::SetEditText(Peer(), text);
 }
 
 void TEdit::SetMaxLength(int maxLength) {
   maxLength_ = maxLength;
-  Box(Handle())->SetLimit(maxLength);
-}
-
-bool TEdit::ReadOnly() const {
-  return Box(Handle())->isReadOnly();
+  platform::SetEditMaxLength(Peer(), maxLength);
 }
 
 void TEdit::SetReadOnly(bool readOnly) {
-  Box(Handle())->setReadOnly(readOnly);
+  readOnly_ = readOnly;
+  platform::SetEditReadOnly(Peer(), readOnly);
 }
 
 void TEdit::SetBorderStyle(TBorderStyle style) {
@@ -67,17 +55,11 @@ void TEdit::SetBevelInner(TBevelCut bevel) {
 }
 
 void TEdit::SetMargins(int left, int right) {
-  // The toolkit's line edit keeps a margin of its own inside the text
-  // margins; the margins asked for are the whole space between the bevel
-  // and the text, so that margin is taken off them.
-  constexpr int kLineEditMargin = 2;
-  Box(Handle())->setTextMargins(left - kLineEditMargin, 0, right - kLineEditMargin, 0);
+  platform::SetEditMargins(Peer(), left, right);
 }
 
 void TEdit::UpdateFrame() {
-  EditWidget* box = Box(Handle());
-  box->setFrame(borderStyle_ != bsNone);
-  box->SetBevel(bevelKind_, bevelOuter_, bevelInner_);
+  platform::SetEditFrame(Peer(), borderStyle_, bevelKind_, bevelOuter_, bevelInner_);
 }
 
 }  // namespace vcl

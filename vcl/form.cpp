@@ -1,79 +1,50 @@
-#include <QApplication>
-#include <QEventLoop>
-#include <QScreen>
-#include <QWidget>
-#include <vector>
+#include <algorithm>
 
 #include "forms.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "internal.h"
+#include "platform.h"
 
 namespace vcl {
 
-QWidget* OwnerWindow(const TForm* form) {
-  TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
-  if (main == nullptr || main == form) {
-    return nullptr;
-  }
-  QWidget* owner = main->Handle();
-  // The owned window names its owner's native window when it is created;
-  // the owner may not have been shown yet.
-  owner->winId();
-  return owner;
-}
-
 TForm::TForm(TComponent* owner)
-    : TWinControl(owner, new FormWidget), state_(std::make_unique<State>()) {
+    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kForm)) {
+  // A window is shown only on request.
+  visible_ = false;
   SetColor(clBtnFace);
 }
 
 TForm::~TForm() {
-  // The windows this one owns outlive it: they leave it before the toolkit
-  // would delete them with it.
-  std::vector<QWidget*> owned;
-  for (QObject* child : Handle()->children()) {
-    if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow()) {
-      owned.push_back(static_cast<QWidget*>(child));
-    }
-  }
-  for (QWidget* window : owned) {
-    window->setParent(nullptr, (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
-  }
   // The next window created becomes the main window.
   if (Application != nullptr && Application->mainForm_ == this) {
     Application->mainForm_ = nullptr;
   }
 }
 
-std::string TForm::Caption() const {
-  return FromQString(Handle()->windowTitle());
+ControlPeer* TForm::PopupParent() const {
+  TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  return main == nullptr || main == this ? nullptr : main->Peer();
 }
 
 void TForm::SetCaption(const std::string& caption) {
-  Handle()->setWindowTitle(ToQString(caption));
+  caption_ = caption;
+  platform::SetCaption(Peer(), caption);
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
-  QWidget* widget = Handle();
-  const bool shown = widget->isVisible();
-  widget->setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
-  // A change of the window's flags hides it.
-  if (shown) {
-    widget->show();
-  }
+  platform::SetBorderStyle(Peer(), style);
 }
 
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
-  if (Handle()->isVisible()) {
+  if (platform::IsShown(Peer())) {
     PlaceOnScreen();
   }
 }
 
 void TForm::SetPosition(TPosition position) {
   position_ = position;
-  if (Handle()->isVisible()) {
+  if (platform::IsShown(Peer())) {
     PlaceOnScreen();
   }
 }
@@ -87,93 +58,57 @@ void TForm::SetClientHeight(int height) {
 }
 
 void TForm::PlaceOnScreen() {
-  QWidget* widget = Handle();
-  QScreen* screen =
-      widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) {
+  platform::Rect area;
+  if (!platform::WorkArea(Peer(), &area)) {
     return;
   }
-  const QRect area = screen->availableGeometry();
   if (windowState_ == wsMaximized) {
     // Without a window manager a request to maximise does nothing: the
     // window takes the area itself and still reports the state.
-    SetBounds(area.x(), area.y(), area.width(), area.height());
-    widget->setWindowState(widget->windowState() | Qt::WindowMaximized);
+    SetBounds(area.left, area.top, area.width, area.height);
+    platform::MarkMaximized(Peer());
   } else if (position_ == poScreenCenter) {
-    SetBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2,
+    SetBounds(area.left + (area.width - Width()) / 2, area.top + (area.height - Height()) / 2,
               Width(), Height());
   }
 }
 
-void TForm::TakeOwner() {
-  QWidget* widget = Handle();
-  QWidget* owner = OwnerWindow(this);
-  if (widget->parentWidget() == owner) {
-    return;
-  }
-  const Qt::WindowFlags flags = widget->windowFlags() & ~Qt::WindowType_Mask;
-  widget->setParent(owner, flags | (owner != nullptr ? Qt::Dialog : Qt::Window));
-}
-
-void TForm::RaiseShow() {
-  Raise(OnShow, this);
-}
-
-void TForm::MapWindow() {
-  QWidget* widget = Handle();
-  widget->show();
-  widget->raise();
-  widget->activateWindow();
-}
-
 void TForm::ApplyVisibility() {
   if (!Visible()) {
-    Handle()->hide();
+    platform::SetVisible(Peer(), false);
     return;
   }
-  TakeOwner();
-  auto* form = static_cast<FormWidget*>(Handle());
-  if (form->outline != nullptr) {
-    form->ApplyOutline();
-  }
+  platform::PrepareWindow(Peer(), PopupParent());
   // The handler sees the window in its place before it appears (a box it
   // opens is centred over it), and an error in it does not keep the window
   // from appearing. The window is placed again for a handler that resized it.
   PlaceOnScreen();
-  RaiseShow();
+  Raise(OnShow, this);
   PlaceOnScreen();
-  MapWindow();
+  platform::ShowWindow(Peer());
 }
 
 void TForm::ShowForm() {
   if (Visible()) {
-    MapWindow();
+    platform::ShowWindow(Peer());
   } else {
     SetVisible(true);
   }
 }
 
 int TForm::ShowModal() {
-  QWidget* widget = Handle();
-  const QPointer<QWidget> previous = QApplication::activeWindow();
-  QEventLoop loop;
   modalResult_ = mrNone;
-  state_->modalLoop = &loop;
-  state_->closeRequested = false;
+  closeRequested_ = false;
   inModalLoop_ = true;
-  widget->setWindowModality(Qt::ApplicationModal);
+  platform::ModalBegin(Peer());
   SetVisible(true);
   // A handler of OnShow may already have closed the window.
-  if (!state_->closeRequested) {
-    loop.exec(QEventLoop::DialogExec);
+  if (!closeRequested_) {
+    platform::ModalRun(Peer());
   }
   inModalLoop_ = false;
-  state_->modalLoop = nullptr;
   SetVisible(false);
-  widget->setWindowModality(Qt::NonModal);
-  if (!previous.isNull() && previous->isVisible()) {
-    previous->activateWindow();
-  }
+  platform::ModalEnd(Peer());
   return modalResult_;
 }
 
@@ -182,15 +117,26 @@ void TForm::Close() {
     if (modalResult_ == mrNone) {
       modalResult_ = mrCancel;
     }
-    state_->closeRequested = true;
+    closeRequested_ = true;
     // The loop ends once the running handler has returned to it.
-    state_->modalLoop->quit();
+    platform::ModalQuit(Peer());
     return;
   }
   if (Application != nullptr && Application->MainForm() == this) {
     Application->Terminate();
   }
   SetVisible(false);
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
+                        int ellipseHeight) {
+  return std::make_shared<TRegion>(TRegion{left, top, std::max(0, right - left),
+                                           std::max(0, bottom - top), std::max(0, ellipseWidth),
+                                           std::max(0, ellipseHeight)});
+}
+
+void SetWindowRgn(TForm* form, const HRGN& region, bool redraw) {
+  platform::SetOutline(form->Peer(), region, redraw);
 }
 
 }  // namespace vcl

@@ -12,6 +12,8 @@
 
 namespace vcl {
 
+class ApplicationPeer;
+
 enum TWindowState { wsNormal, wsMaximized };
 enum TPosition { poDesigned, poScreenCenter };
 
@@ -20,12 +22,13 @@ constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
 class TApplication;
+struct TRegion;
 
 class TForm : public TWinControl {
  public:
   ~TForm() override;
 
-  std::string Caption() const;
+  const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   // bsNone: no frame and no title bar.
   TBorderStyle BorderStyle() const { return borderStyle_; }
@@ -60,40 +63,45 @@ class TForm : public TWinControl {
  private:
   friend class TApplication;
   friend class TWinControl;
+  friend class TControl;
   void ApplyVisibility() override;
   void PlaceOnScreen();
-  // Makes the window belong to the main window, unless it is the main window.
-  void TakeOwner();
-  void RaiseShow();
-  // Shows, raises and activates the window, so that it has the keyboard
-  // even where no window manager hands it over.
-  void MapWindow();
+  // The window every other window stays above on the screen: the main
+  // window. None for the main window itself or while there is none.
+  ControlPeer* PopupParent() const;
 
+  std::string caption_;
   TBorderStyle borderStyle_ = bsSizeable;
   TWindowState windowState_ = wsNormal;
   TPosition position_ = poDesigned;
   int modalResult_ = mrNone;
   bool inModalLoop_ = false;
-  struct State;
-  std::unique_ptr<State> state_;
+  bool closeRequested_ = false;
+  // The control of this window that last received the keyboard focus.
+  TWinControl* entered_ = nullptr;
 };
 
 // The program-wide application object: it owns the windows and runs the
 // event loop. Exactly one exists while the program runs.
 class TApplication : public TComponent {
  public:
-  // The arguments are kept for ParamStr; the toolkit gets none of them, so
-  // no argument can change how the toolkit behaves.
+  // The arguments are kept for ParamStr; the platform gets none of them, so
+  // no argument can change how the platform behaves.
   TApplication(int argc, char** argv);
   ~TApplication() override;
 
   // Whether a display can be opened; asked before the application is made,
-  // since the toolkit aborts the process when there is none. False comes
+  // since the platform may abort the process when there is none. False comes
   // with a one-line reason.
   static bool DisplayAvailable(std::string* why);
 
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
+
+  // The program's icon, carried by every window and box: the paths of one
+  // picture at several sizes, loaded as TPicture loads them.
+  const std::vector<std::string>& Icon() const { return icon_; }
+  void SetIcon(const std::vector<std::string>& pictures);
 
   // Creates a window owned by the application, stores it in the reference,
   // then raises its OnCreate. The first window created is the main window.
@@ -130,11 +138,11 @@ class TApplication : public TComponent {
 
   std::vector<std::string> params_;
   std::string title_;
+  std::vector<std::string> icon_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   bool running_ = false;
-  struct Toolkit;
-  std::unique_ptr<Toolkit> toolkit_;
+  ApplicationPeer* peer_ = nullptr;
 };
 
 extern TApplication* Application;
@@ -145,7 +153,6 @@ extern TApplication* Application;
 void Dispatch(const std::function<void()>& handler);
 
 // A window outline.
-struct TRegion;
 using HRGN = std::shared_ptr<TRegion>;
 
 // A rectangle from (left, top) to (right, bottom) whose corners are cut

@@ -1,14 +1,9 @@
 #include "graphics.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QStringList>
-#include <cmath>
+#include <utility>
 
+#include "platform.h"
 #include "sysutils.h"
-#include "toolkit.h"
 
 namespace vcl {
 
@@ -103,36 +98,11 @@ void TBrush::Assign(const TBrush& source) {
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
-namespace {
-
-// "dir/name.png" -> "dir/name@2x.png"
-QString SharpVariant(const QString& path) {
-  const int slash = path.lastIndexOf(QLatin1Char('/'));
-  const int dot = path.lastIndexOf(QLatin1Char('.'));
-  if (dot <= slash) {
-    return path + QStringLiteral("@2x");
-  }
-  return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
-}
-
-}  // namespace
-
 void TPicture::LoadFromFile(const std::string& path) {
-  const QString file = ToQString(path);
-  QPixmap pixmap;
-  // Only a screen drawn at twice the scale profits from the sharper file; the
-  // toolkit's loader does not look for it by itself.
-  if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0) {
-    const QString sharp = SharpVariant(file);
-    if (QFile::exists(sharp) && pixmap.load(sharp)) {
-      pixmap.setDevicePixelRatio(2.0);
-    }
-  }
-  if (pixmap.isNull() && !pixmap.load(file)) {
+  std::shared_ptr<const PictureData> data = platform::LoadPicture(path);
+  if (data == nullptr) {
     throw Exception("Cannot open file \"" + path + "\"");
   }
-  auto data = std::make_shared<PictureData>();
-  data->pixmap = pixmap;
   data_ = std::move(data);
   if (OnChange) {
     OnChange();
@@ -147,80 +117,15 @@ void TPicture::Assign(const TPicture& source) {
 }
 
 bool TPicture::Empty() const {
-  return !data_ || data_->pixmap.isNull();
+  return data_ == nullptr;
 }
 
 int TPicture::Width() const {
-  return Empty() ? 0 : qRound(data_->pixmap.deviceIndependentSize().width());
+  return Empty() ? 0 : platform::PictureSize(*data_).width;
 }
 
 int TPicture::Height() const {
-  return Empty() ? 0 : qRound(data_->pixmap.deviceIndependentSize().height());
-}
-
-QString ToQString(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-std::string FromQString(const QString& text) {
-  return text.toStdString();
-}
-
-QColor ToQColor(TColor color) {
-  if ((color & 0xFF000000u) == 0xFF000000u) {
-    switch (color & 0xFFu) {
-      case 5:   // window background
-      case 20:  // button highlight
-        return QColor(255, 255, 255);
-      case 15:  // button face
-        return QColor(240, 240, 240);
-      case 16:  // button shadow
-        return QColor(160, 160, 160);
-      default:  // window text and the other text colours
-        return QColor(0, 0, 0);
-    }
-  }
-  return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
-                static_cast<int>((color >> 16) & 0xFFu));
-}
-
-namespace {
-
-// Faces that a Windows desktop has and this one lacks, each followed by a
-// face drawn with the same character widths.
-QStringList Families(const std::string& name) {
-  const QString face = ToQString(name);
-  if (name == "Times New Roman") {
-    return {face, QStringLiteral("Liberation Serif")};
-  }
-  if (name == "Arial" || name == "MS Sans Serif" || name == "Microsoft Sans Serif") {
-    return {face, QStringLiteral("Liberation Sans")};
-  }
-  return {face};
-}
-
-}  // namespace
-
-QFont ToQFont(const TFont& font) {
-  QFont result;
-  result.setFamilies(Families(font.Name()));
-  result.setBold((font.Style() & fsBold) != 0);
-  result.setItalic((font.Style() & fsItalic) != 0);
-  // Hinted advances come closest to the widths the program was laid out
-  // with (a -32 bold title measures 492 pixels here against 491 there,
-  // unhinted 497).
-  result.setHintingPreference(QFont::PreferFullHinting);
-  if (font.Height() < 0) {
-    result.setPixelSize(-font.Height());
-  } else if (font.Height() > 0) {
-    // A positive height is the whole cell, leading included: scale the em so
-    // that ascent plus descent comes out at that height.
-    QFont probe = result;
-    probe.setPixelSize(100);
-    const qreal cell = QFontMetricsF(probe).height();
-    result.setPixelSize(std::max(1, static_cast<int>(std::lround(font.Height() * 100.0 / cell))));
-  }
-  return result;
+  return Empty() ? 0 : platform::PictureSize(*data_).height;
 }
 
 }  // namespace vcl

@@ -1,20 +1,17 @@
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "platform.h"
 
 namespace vcl {
 
-TImage::TImage(TComponent* owner) : TControl(owner, new ImageWidget, false) {
+TImage::TImage(TComponent* owner)
+    : TControl(owner, platform::CreatePeer(platform::PeerKind::kImage)) {
   SetBounds(0, 0, 105, 105);
   picture_.OnChange = [this] { UpdateAppearance(); };
 }
 
 void TImage::UpdateAppearance() {
   TControl::UpdateAppearance();
-  auto* image = static_cast<ImageWidget*>(Handle());
-  const PictureData* data = picture_.Data();
-  image->picture = data != nullptr ? data->pixmap : QPixmap();
-  image->update();
+  platform::SetImagePicture(Peer(), picture_.Data());
 }
 
 }  // namespace vcl

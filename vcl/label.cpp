@@ -1,22 +1,17 @@
-#include <QFontMetrics>
-
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "platform.h"
 
 namespace vcl {
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, new LabelWidget, false) {
+TLabel::TLabel(TComponent* owner)
+    : TControl(owner, platform::CreatePeer(platform::PeerKind::kLabel)) {
   SetBounds(0, 0, 65, 17);
   UpdateAppearance();
 }
 
-std::string TLabel::Caption() const {
-  return FromQString(static_cast<const QLabel*>(Handle())->text());
-}
-
 void TLabel::SetCaption(const std::string& caption) {
-  static_cast<QLabel*>(Handle())->setText(ToQString(caption));
+  caption_ = caption;
+  platform::SetLabelCaption(Peer(), caption);
   FitToText();
 }
 
@@ -34,10 +29,9 @@ void TLabel::FitToText() {
   if (!autoSize_) {
     return;
   }
-  const auto* label = static_cast<const QLabel*>(Handle());
-  const QFontMetrics metrics(label->font());
+  const platform::Size size = platform::TextSize(Peer(), caption_);
   // The left edge stays where it is; only the size follows the text.
-  SetBounds(Left(), Top(), metrics.horizontalAdvance(label->text()), metrics.height());
+  SetBounds(Left(), Top(), size.width, size.height);
 }
 
 }  // namespace vcl

@@ -1,12 +1,10 @@
-#include <QWidget>
-
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "platform.h"
 
 namespace vcl {
 
-TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget) {
+TPanel::TPanel(TComponent* owner)
+    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kPanel)) {
   SetTabStop(false);
   SetBounds(0, 0, 185, 41);
 }
@@ -22,36 +20,16 @@ void TPanel::SetBevelOuter(TBevelCut bevel) {
 }
 
 void TPanel::SetStatusBar(bool statusBar) {
-  static_cast<PanelWidget*>(Handle())->statusBar = statusBar;
+  platform::SetStatusBar(Peer(), statusBar);
 }
 
 void TPanel::Announce(const std::vector<std::string>& lines) {
-  auto* panel = static_cast<PanelWidget*>(Handle());
-  if (panel->announcement == nullptr) {
-    panel->announcement = new AnnouncementWidget(panel);
-  }
-  QWidget* note = panel->announcement;
-  QString description;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    description += (i > 1 ? QStringLiteral(". ") : QString()) + ToQString(lines[i]);
-  }
-  // A screen reader reads the name and description when it handles the
-  // showing, so both are in place before the notification appears again.
-  note->hide();
-  note->setAccessibleName(lines.empty() ? QString() : ToQString(lines.front()));
-  note->setAccessibleDescription(description);
-  note->show();
+  platform::Announce(Peer(), lines);
 }
 
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
-  auto* panel = static_cast<PanelWidget*>(Handle());
-  // The panel fills its background itself (see its paintEvent), so that
-  // under a window's smooth outline it stays inside the outline.
-  panel->setAutoFillBackground(false);
-  panel->caption = ToQString(caption_);
-  panel->bevel = bevelOuter_;
-  panel->update();
+  platform::SetPanelFace(Peer(), caption_, bevelOuter_);
 }
 
 }  // namespace vcl

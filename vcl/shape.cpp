@@ -1,10 +1,10 @@
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "platform.h"
 
 namespace vcl {
 
-TShape::TShape(TComponent* owner) : TControl(owner, new ShapeWidget, false) {
+TShape::TShape(TComponent* owner)
+    : TControl(owner, platform::CreatePeer(platform::PeerKind::kShape)) {
   SetBounds(0, 0, 65, 65);
   pen_.OnChange = [this] { UpdateAppearance(); };
   brush_.OnChange = [this] { UpdateAppearance(); };
@@ -18,14 +18,7 @@ void TShape::SetShape(TShapeType shape) {
 
 void TShape::UpdateAppearance() {
   TControl::UpdateAppearance();
-  auto* widget = static_cast<ShapeWidget*>(Handle());
-  // The shape paints only its outline and fill.
-  widget->setAutoFillBackground(false);
-  widget->shape = shape_;
-  widget->penColor = ToQColor(pen_.Color());
-  widget->penWidth = pen_.Width();
-  widget->brushColor = ToQColor(brush_.Color());
-  widget->update();
+  platform::SetShapeFace(Peer(), shape_, pen_.Color(), pen_.Width(), brush_.Color());
 }
 
 }  // namespace vcl

@@ -1,31 +1,16 @@
-#include <QTimer>
-
 #include "controls.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "platform.h"
 
 namespace vcl {
 
-struct TTimer::Ticker {
-  QTimer* timer = new QTimer;
-};
-
-TTimer::TTimer(TComponent* owner) : TComponent(owner), ticker_(std::make_unique<Ticker>()) {
-  QTimer* timer = ticker_->timer;
-  // A coarse timer may tick a few percent early or late; the clock counts
-  // whole periods.
-  timer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer, &QTimer::timeout, timer, [this] { Raise(OnTimer, this); });
+TTimer::TTimer(TComponent* owner) : TComponent(owner), peer_(platform::CreateTimer(this)) {
   if (enabled_ && interval_ > 0) {
-    timer->start(interval_);
+    platform::StartTimer(peer_, interval_);
   }
 }
 
 TTimer::~TTimer() {
-  QTimer* timer = ticker_->timer;
-  timer->stop();
-  timer->disconnect();
-  DisposeObject(timer);
+  platform::DestroyTimer(peer_);
 }
 
 void TTimer::SetInterval(int milliseconds) {
@@ -34,9 +19,9 @@ void TTimer::SetInterval(int milliseconds) {
   }
   interval_ = milliseconds;
   if (enabled_) {
-    ticker_->timer->stop();
+    platform::StopTimer(peer_);
     if (interval_ > 0) {
-      ticker_->timer->start(interval_);
+      platform::StartTimer(peer_, interval_);
     }
   }
 }
@@ -48,9 +33,9 @@ void TTimer::SetEnabled(bool enabled) {
   }
   enabled_ = enabled;
   if (enabled_ && interval_ > 0) {
-    ticker_->timer->start(interval_);
+    platform::StartTimer(peer_, interval_);
   } else {
-    ticker_->timer->stop();
+    platform::StopTimer(peer_);
   }
 }
 

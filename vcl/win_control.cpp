@@ -1,11 +1,10 @@
-#include <QWidget>
 #include <algorithm>
 #include <functional>
 
 #include "controls.h"
 #include "forms.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "internal.h"
+#include "platform.h"
 
 namespace vcl {
 
@@ -27,18 +26,19 @@ std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls) {
 
 }  // namespace
 
-TWinControl::TWinControl(TComponent* owner, QWidget* widget)
-    : TControl(owner, widget, true),
-      clientWidth_(widget->width()),
-      clientHeight_(widget->height()) {
-  link_->windowed = this;
+TWinControl::TWinControl(TComponent* owner, ControlPeer* peer) : TControl(owner, peer) {
+  const platform::Size client = platform::ClientSize(peer);
+  clientWidth_ = client.width;
+  clientHeight_ = client.height;
+  windowed_ = true;
 }
 
 TWinControl::~TWinControl() {
-  link_->windowed = nullptr;
+  windowed_ = false;
+  ForgetEntered();
   DestroyComponents();
-  // Children owned elsewhere stay alive; taking them out keeps the toolkit
-  // from deleting their widgets along with this one.
+  // Children owned elsewhere stay alive; taking them out keeps the platform
+  // from deleting their peers along with this one.
   while (!controls_.empty()) {
     controls_.back()->SetParent(nullptr);
   }
@@ -71,24 +71,22 @@ void TWinControl::InsertControl(TControl* control) {
 // the window's chain; rebuilding the whole chain would make every new card
 // cost more than the one before.
 void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
-  const auto inChain = [](const TWinControl* control) {
-    return control->tabStop_ && (control->widget_->focusPolicy() & Qt::TabFocus) != 0;
-  };
-  // The last widget of the chain within a control's subtree: the chain runs
+  // The last control of the chain within a control's subtree: the chain runs
   // depth first, a container before its children.
-  std::function<QWidget*(const TWinControl*)> lastOf = [&](const TWinControl* control) -> QWidget* {
+  std::function<const TWinControl*(const TWinControl*)> lastOf =
+      [&](const TWinControl* control) -> const TWinControl* {
     const std::vector<TWinControl*> tabs = TabList(control->controls_);
     for (auto child = tabs.rbegin(); child != tabs.rend(); ++child) {
-      if (QWidget* last = lastOf(*child)) {
+      if (const TWinControl* last = lastOf(*child)) {
         return last;
       }
     }
-    return inChain(control) ? control->widget_ : nullptr;
+    return control->InTabChain() ? control : nullptr;
   };
-  if (!inChain(windowed)) {
+  if (!windowed->InTabChain()) {
     return;
   }
-  QWidget* before = nullptr;
+  const TWinControl* before = nullptr;
   const TWinControl* from = windowed;
   for (const TWinControl* container = this; container != nullptr && before == nullptr;
        container = container->parent_) {
@@ -97,16 +95,20 @@ void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
     while (at != tabs.rend() && ++at != tabs.rend() && before == nullptr) {
       before = lastOf(*at);
     }
-    if (before == nullptr && inChain(container)) {
-      before = container->widget_;
+    if (before == nullptr && container->InTabChain()) {
+      before = container;
     }
     from = container;
   }
   if (before == nullptr) {
     ApplyTabOrder();
   } else {
-    QWidget::setTabOrder(before, windowed->widget_);
+    platform::LinkTabOrder(before->peer_, windowed->peer_);
   }
+}
+
+bool TWinControl::InTabChain() const {
+  return tabStop_ && AcceptsFocus();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -122,23 +124,18 @@ void TWinControl::RemoveControl(TControl* control) {
 }
 
 void TWinControl::Restack(TControl* control) {
-  QWidget* widget = control->widget_;
   if (control->windowed_) {
-    widget->raise();
+    platform::BringToFront(control->peer_);
     return;
   }
-  // The toolkit keeps the children in stacking order, the lowest first.
-  for (QObject* child : ClientWidget()->children()) {
-    if (child == widget || !child->isWidgetType()) {
-      continue;
-    }
-    TControl* sibling = ControlOf(static_cast<QWidget*>(child));
-    if (sibling != nullptr && sibling->windowed_ && sibling->parent_ == this) {
-      widget->stackUnder(static_cast<QWidget*>(child));
+  // Below the lowest windowed sibling.
+  for (TControl* sibling : platform::ChildrenBottomUp(peer_)) {
+    if (sibling != control && sibling->windowed_ && sibling->parent_ == this) {
+      platform::StackUnder(control->peer_, sibling->peer_);
       return;
     }
   }
-  widget->raise();
+  platform::BringToFront(control->peer_);
 }
 
 void TWinControl::SetTabOrder(int tabOrder) {
@@ -164,8 +161,8 @@ void TWinControl::SetTabStop(bool tabStop) {
 
 void TWinControl::ApplyFocusPolicy() {
   // Containers never take the focus; the others keep taking it by a click.
-  if (widget_->focusPolicy() != Qt::NoFocus) {
-    widget_->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+  if (AcceptsFocus()) {
+    platform::SetTabStop(peer_, tabStop_);
   }
 }
 
@@ -174,32 +171,32 @@ void TWinControl::ApplyTabOrder() {
   while (top->parent_ != nullptr) {
     top = top->parent_;
   }
-  // The toolkit's chain runs through the whole window: the tab lists of all
-  // containers, depth first.
-  std::vector<QWidget*> chain;
+  // The platform's chain runs through the whole window: the tab lists of
+  // all containers, depth first.
+  std::vector<ControlPeer*> chain;
   std::function<void(const TWinControl*)> collect = [&](const TWinControl* container) {
     for (TWinControl* child : TabList(container->controls_)) {
-      if (child->tabStop_ && (child->widget_->focusPolicy() & Qt::TabFocus) != 0) {
-        chain.push_back(child->widget_);
+      if (child->InTabChain()) {
+        chain.push_back(child->peer_);
       }
       collect(child);
     }
   };
   collect(top);
   for (size_t i = 1; i < chain.size(); ++i) {
-    QWidget::setTabOrder(chain[i - 1], chain[i]);
+    platform::LinkTabOrder(chain[i - 1], chain[i]);
   }
 }
 
 void TWinControl::SetFocus() {
-  widget_->setFocus(Qt::OtherFocusReason);
-  // In a window that is not active yet the toolkit only notes the focus for
+  platform::SetFocus(peer_);
+  // In a window that is not active yet the platform only notes the focus for
   // later; the control counts as entered all the same.
   FocusEntered();
 }
 
 bool TWinControl::Focused() const {
-  return widget_->hasFocus();
+  return platform::Focused(peer_);
 }
 
 void TWinControl::FocusEntered() {
@@ -211,17 +208,16 @@ void TWinControl::FocusEntered() {
   if (form == nullptr || form == this) {
     return;
   }
-  TForm::State& state = *form->state_;
-  TWinControl* previous = WindowedOf(state.entered);
+  TWinControl* previous = form->entered_;
   if (previous == this) {
     return;
   }
-  state.entered = widget_;
-  const QPointer<QWidget> self(widget_);
+  form->entered_ = this;
+  const DestructionWatch self(this);
   if (previous != nullptr) {
     Raise(previous->OnExit, previous);
   }
-  if (!self.isNull() && WindowedOf(self) == this) {
+  if (!self.Destroyed() && windowed_) {
     Raise(OnEnter, this);
   }
 }
@@ -241,26 +237,22 @@ void TWinControl::AlignControls() {
     }
   };
   each(alTop, [&](TControl* c) {
-    c->PlaceWidget(0, top, width, c->Height());
+    c->PlaceControl(0, top, width, c->Height());
     top += c->Height();
   });
   each(alBottom, [&](TControl* c) {
     bottom -= c->Height();
-    c->PlaceWidget(0, bottom, width, c->Height());
+    c->PlaceControl(0, bottom, width, c->Height());
   });
   each(alLeft, [&](TControl* c) {
-    c->PlaceWidget(left, top, c->Width(), bottom - top);
+    c->PlaceControl(left, top, c->Width(), bottom - top);
     left += c->Width();
   });
   each(alRight, [&](TControl* c) {
     right -= c->Width();
-    c->PlaceWidget(right, top, c->Width(), bottom - top);
+    c->PlaceControl(right, top, c->Width(), bottom - top);
   });
-  each(alClient, [&](TControl* c) { c->PlaceWidget(left, top, right - left, bottom - top); });
-}
-
-QWidget* TWinControl::ClientWidget() const {
-  return widget_;
+  each(alClient, [&](TControl* c) { c->PlaceControl(left, top, right - left, bottom - top); });
 }
 
 void TWinControl::ClientResized(int oldWidth, int oldHeight) {
@@ -273,14 +265,14 @@ void TWinControl::ClientResized(int oldWidth, int oldHeight) {
 }
 
 void TWinControl::SyncClientSize() {
-  const QWidget* client = ClientWidget();
-  if (client->width() == clientWidth_ && client->height() == clientHeight_) {
+  const platform::Size client = platform::ClientSize(peer_);
+  if (client.width == clientWidth_ && client.height == clientHeight_) {
     return;
   }
   const int oldWidth = clientWidth_;
   const int oldHeight = clientHeight_;
-  clientWidth_ = client->width();
-  clientHeight_ = client->height();
+  clientWidth_ = client.width;
+  clientHeight_ = client.height;
   ClientResized(oldWidth, oldHeight);
 }
 

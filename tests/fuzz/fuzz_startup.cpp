@@ -29,6 +29,7 @@
 #include "preferences_form.h"
 #include "task.h"
 #include "task_generator.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -151,12 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TurnEventLoop();
   const size_t boxesAtStart = boxes.size();
   if (taskGenerator != nullptr && taskGenerator->CreatedCount() > 0) {
-    QWidget* answer = taskGenerator->Card(taskGenerator->CreatedCount() - 1)->iptAnswer->Handle();
+    QWidget* answer =
+        vcl::qt::WidgetOf(taskGenerator->Card(taskGenerator->CreatedCount() - 1)->iptAnswer);
     QTest::keyClicks(answer, QStringLiteral("1,5"));
     QTest::keyClick(answer, Qt::Key_Return);
     TurnEventLoop();
   }
-  QTest::mouseClick(MainForm->btnNewTask->Handle(), Qt::LeftButton);
+  QTest::mouseClick(vcl::qt::WidgetOf(MainForm->btnNewTask), Qt::LeftButton);
   TurnEventLoop();
 
   taskGenerator.reset();

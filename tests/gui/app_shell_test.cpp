@@ -89,7 +89,7 @@ TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
             "Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
             "Вычитание(1/0) Умножение(1/0)");
   EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(boxes[0].owner, MainForm->Handle()->windowHandle())
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle())
       << "the box opens before the main window is on the screen, yet belongs to it";
   EXPECT_EQ(cardsWhileOpen, 1);
   EXPECT_EQ(PreferencesForm->iptLimit->Text(), "9");
@@ -104,10 +104,10 @@ TEST_F(CommandLine, EveryWindowCarriesTheProgramsIcon) {
   ASSERT_EQ(boxes.size(), 1u);
   std::vector<QIcon> icons = {boxes[0].windowIcon};
   WithSettingsWindow([&] {
-    icons.push_back(PreferencesForm->Handle()->windowHandle()->icon());
+    icons.push_back(vcl::qt::WidgetOf(PreferencesForm)->windowHandle()->icon());
     Click(PreferencesForm->btnClose);
   });
-  icons.push_back(MainForm->Handle()->windowHandle()->icon());
+  icons.push_back(vcl::qt::WidgetOf(MainForm)->windowHandle()->icon());
   const QList<QSize> sizes = {{16, 16}, {24, 24},   {32, 32},  {48, 48},
                               {64, 64}, {128, 128}, {256, 256}};
   const QImage installed = QImage(QStringLiteral(":/icons/hicolor/48x48/apps/cifrozor.png"))
@@ -146,7 +146,7 @@ TEST_F(MainWindow, StartsWithTheDesignLayoutAndAFirstCard) {
   EXPECT_EQ(MainForm->lblWrongAnswers->Caption(), "");
   EXPECT_EQ(CardCount(), 1);
   EXPECT_EQ(Card(0)->lblCaption->Caption(), "Задание 1");
-  EXPECT_EQ(QApplication::focusWidget(), Card(0)->iptAnswer->Handle());
+  EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(Card(0)->iptAnswer));
 }
 
 TEST_F(MainWindow, AnchoredControlsFollowAWiderWindow) {
@@ -214,7 +214,7 @@ TEST_F(SettingsWindow, HasItsDesignLookAndTabOrder) {
   EXPECT_EQ(MainForm->btnNewTask->AccessibleName(), "Новая задача");
   EXPECT_EQ(MainForm->btnExit->AccessibleName(), "Выйти");
   // The outline is cut at the corners: the corner pixel is outside it.
-  const QRegion outline = PreferencesForm->Handle()->mask();
+  const QRegion outline = vcl::qt::WidgetOf(PreferencesForm)->mask();
   EXPECT_FALSE(outline.contains(QPoint(0, 0)));
   EXPECT_FALSE(outline.contains(QPoint(449, 260)));
   EXPECT_TRUE(outline.contains(QPoint(225, 0)));
@@ -242,7 +242,7 @@ TEST_F(SettingsWindow, TheEditsHaveASoftBevelLoweredOutsideAndRaisedInside) {
   const QColor light(Qt::white);
   for (vcl::TEdit* edit :
        {PreferencesForm->iptLimit, PreferencesForm->iptPrecision, PreferencesForm->iptTasksCount}) {
-    const QImage image = edit->Handle()->grab().toImage();
+    const QImage image = vcl::qt::WidgetOf(edit)->grab().toImage();
     ASSERT_EQ(image.size(), QSize(57, 21));
     EXPECT_EQ(image.pixelColor(0, 0), shadow);
     EXPECT_EQ(image.pixelColor(56, 20), light);
@@ -355,7 +355,7 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
   EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
   EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[0].owner, MainForm->Handle()->windowHandle());
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle());
   EXPECT_EQ(CardCount(), 1);
 }
 
@@ -365,9 +365,9 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
 TEST_F(SettingsWindow, BelongsToTheMainWindowAsDoTheBoxesItOpens) {
   StartProgram();
   WithSettingsWindow([&] {
-    const QWindow* window = PreferencesForm->Handle()->windowHandle();
+    const QWindow* window = vcl::qt::WidgetOf(PreferencesForm)->windowHandle();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->transientParent(), MainForm->Handle()->windowHandle());
+    EXPECT_EQ(window->transientParent(), vcl::qt::WidgetOf(MainForm)->windowHandle());
     EXPECT_EQ(window->type(), Qt::Dialog);
     EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
     // An error while the settings window is open belongs to it: the first
@@ -379,9 +379,9 @@ TEST_F(SettingsWindow, BelongsToTheMainWindowAsDoTheBoxesItOpens) {
   const std::vector<guitest::Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Floating point overflow");
-  EXPECT_EQ(boxes[0].owner, PreferencesForm->Handle()->windowHandle());
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(PreferencesForm)->windowHandle());
   // The main window belongs to no other window.
-  EXPECT_EQ(MainForm->Handle()->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(vcl::qt::WidgetOf(MainForm)->windowHandle()->transientParent(), nullptr);
 }
 
 }  // namespace

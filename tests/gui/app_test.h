@@ -13,6 +13,7 @@
 #include "gui_test.h"
 #include "main_form.h"
 #include "preferences_form.h"
+#include "program_icon.h"
 #include "random_source.h"
 #include "task.h"
 #include "task_generator.h"
@@ -33,7 +34,7 @@ class AppTest : public GuiTest {
   void StartProgram(const std::vector<std::string>& arguments = {}) {
     CreateProgram(arguments);
     MainForm->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(MainForm->Handle()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(MainForm)));
   }
 
   // Creates both windows as the entry does, without showing them.
@@ -42,6 +43,7 @@ class AppTest : public GuiTest {
     commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
     vcl::Application->SetParams(commandLine);
     vcl::Application->SetTitle("Цифрозор - Десятичные дроби");
+    SetProgramIcon();
     vcl::Application->CreateForm(MainForm);
     vcl::Application->CreateForm(PreferencesForm);
     MainForm->SetWindowState(vcl::wsNormal);
@@ -62,20 +64,20 @@ class AppTest : public GuiTest {
 
   // Types the text into the newest card's answer box and presses Enter.
   void Answer(const std::string& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* box = Newest()->iptAnswer->Handle();
+    QWidget* box = vcl::qt::WidgetOf(Newest()->iptAnswer);
     QTest::keyClicks(box, QString::fromStdString(text));
     QTest::keyClick(box, Qt::Key_Return, modifiers);
   }
 
   static void Click(vcl::TControl* control) {
-    QTest::mouseClick(control->Handle(), Qt::LeftButton);
+    QTest::mouseClick(vcl::qt::WidgetOf(control), Qt::LeftButton);
   }
 
   static void TypeInto(vcl::TEdit* edit, const std::string& text) {
-    edit->Handle()->setFocus();
-    QTest::keyClick(edit->Handle(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit->Handle(), Qt::Key_Delete);
-    QTest::keyClicks(edit->Handle(), QString::fromStdString(text));
+    vcl::qt::WidgetOf(edit)->setFocus();
+    QTest::keyClick(vcl::qt::WidgetOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(vcl::qt::WidgetOf(edit), Qt::Key_Delete);
+    QTest::keyClicks(vcl::qt::WidgetOf(edit), QString::fromStdString(text));
   }
 
   // Opens the settings window with its button, lets the actions work the
@@ -85,7 +87,7 @@ class AppTest : public GuiTest {
     QTimer::singleShot(0, [&] {
       EXPECT_TRUE(PreferencesForm->Visible());
       EXPECT_TRUE(guitest::WaitUntil(
-          [] { return QApplication::activeWindow() == PreferencesForm->Handle(); }));
+          [] { return QApplication::activeWindow() == vcl::qt::WidgetOf(PreferencesForm); }));
       actions();
       ran = true;
     });

@@ -45,7 +45,7 @@ TEST_F(TestRun, AWholeDefaultTestJudgesEachAnswerAndEndsWithTheMark) {
     Task* card = Newest();
     EXPECT_EQ(card->lblCaption->Caption(), "Задание " + std::to_string(i + 1));
     EXPECT_EQ(card->lblExpression->Caption(), step.expression);
-    EXPECT_EQ(QApplication::focusWidget(), card->iptAnswer->Handle());
+    EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(card->iptAnswer));
     EXPECT_EQ(card->iptAnswer->Color(), vcl::clSkyBlue);
     EXPECT_EQ(MainForm->lblMark->Caption(), "");
     Answer(step.typed, step.modifiers);
@@ -74,7 +74,7 @@ TEST_F(TestRun, AWholeDefaultTestJudgesEachAnswerAndEndsWithTheMark) {
   EXPECT_FALSE(MainForm->tmrElapsed->Enabled()) << "the clock stops";
 
   // Nothing changes any more: Enter in a judged card does nothing.
-  QTest::keyClick(Newest()->iptAnswer->Handle(), Qt::Key_Return);
+  QTest::keyClick(vcl::qt::WidgetOf(Newest()->iptAnswer), Qt::Key_Return);
   EXPECT_EQ(CardCount(), 9);
   EXPECT_EQ(MainForm->lblWrongAnswers->Caption(), "Неправильно: 3");
 
@@ -175,7 +175,7 @@ TEST_F(TestRun, CardsAreCentredInTheirFrame) {
   EXPECT_EQ(card->CardPanel->Width(), 260);
   EXPECT_EQ(card->CardPanel->Height(), 100);
   EXPECT_EQ(
-      card->iptAnswer->Handle()->accessibleName().toStdString(), "Задание 1: " + [&] {
+      vcl::qt::WidgetOf(card->iptAnswer)->accessibleName().toStdString(), "Задание 1: " + [&] {
         std::string spoken;
         for (char c : card->lblExpression->Caption()) {
           if (c != ' ' || spoken.empty() || spoken.back() != ' ') {
@@ -233,7 +233,7 @@ TEST_F(FailedRun, ALaterCardThatCannotBeDrawnStopsTheRunWithoutAMark) {
   EXPECT_EQ(MainForm->lblMark->Caption(), "");
   EXPECT_TRUE(MainForm->tmrElapsed->Enabled());
   // The run takes no further answer.
-  QTest::keyClick(Newest()->iptAnswer->Handle(), Qt::Key_Return);
+  QTest::keyClick(vcl::qt::WidgetOf(Newest()->iptAnswer), Qt::Key_Return);
   EXPECT_EQ(CardCount(), 2);
   EXPECT_TRUE(TakeBoxes().empty());
 }
@@ -270,7 +270,7 @@ TEST_F(TestRun, HeaderFollowsTheDigitsText) {
 // the correct result or, at the end, the counts and the mark.
 std::pair<std::string, std::string> Announced() {
   QAccessibleInterface* strip =
-      QAccessible::queryAccessibleInterface(MainForm->LowerPanel->Handle());
+      QAccessible::queryAccessibleInterface(vcl::qt::WidgetOf(MainForm->LowerPanel));
   EXPECT_EQ(strip->role(), QAccessible::StatusBar);
   for (int i = 0; i < strip->childCount(); ++i) {
     if (strip->child(i)->role() == QAccessible::Notification) {
@@ -289,11 +289,12 @@ TEST_F(TestRun, EachVerdictAndTheEndAreAnnouncedToAScreenReader) {
   Answer("1");
   EXPECT_EQ(Announced(), std::make_pair(std::string("Неверно!"), std::string("Ответ: 3,93")));
   ASSERT_EQ(CardCount(), 2);
-  EXPECT_EQ(QApplication::focusWidget(), Newest()->iptAnswer->Handle());
+  EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(Newest()->iptAnswer));
   Answer("4,57");
   EXPECT_EQ(Announced(), std::make_pair(std::string("Верно!"),
                                         std::string("Неправильно: 1. Правильно: 1. Оценка: 2")));
-  EXPECT_EQ(QApplication::focusWidget(), Newest()->iptAnswer->Handle()) << "the focus stays";
+  EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(Newest()->iptAnswer))
+      << "the focus stays";
 }
 
 }  // namespace

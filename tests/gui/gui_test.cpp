@@ -99,7 +99,7 @@ TestForm* GuiTest::ShowForm(int clientWidth, int clientHeight) {
   form->SetClientWidth(clientWidth);
   form->SetClientHeight(clientHeight);
   form->ShowForm();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(vcl::qt::WidgetOf(form)));
   return form;
 }
 

@@ -8,6 +8,8 @@
 // While a test runs, a watchdog closes every message box that opens and
 // records it, so that no test hangs on a modal box. A test that expects a box
 // takes it with TakeBoxes(); a box that no test took fails the test.
+//
+// The widget behind a control is vcl::qt::WidgetOf(control).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "forms.h"
+#include "toolkit.h"
 
 namespace guitest {
 
@@ -28,8 +31,8 @@ struct Box {
   std::string title;
   std::string text;
   QMessageBox::Icon icon;
-  // The window the box belongs to, as window managers see it.
-  const QWindow* owner;
+  // The window the box stays above, as window managers see it.
+  const QWindow* popupParent;
   QIcon windowIcon;
 };
 

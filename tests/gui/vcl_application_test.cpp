@@ -43,7 +43,7 @@ TEST_F(ApplicationTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
     }
   };
   for (int i = 0; i < 3; ++i) {
-    QTest::mouseClick(button->Handle(), Qt::LeftButton);
+    QTest::mouseClick(vcl::qt::WidgetOf(button), Qt::LeftButton);
   }
   EXPECT_EQ(clicks, 3);
   const std::vector<Box> boxes = TakeBoxes();
@@ -60,12 +60,12 @@ TEST_F(ApplicationTest, OnShowRunsBeforeTheWindowAppearsWhichAnErrorDoesNotPreve
   TestForm form;
   bool hiddenDuringOnShow = false;
   form.OnShow = [&](TObject*) {
-    hiddenDuringOnShow = !form.Handle()->isVisible();
+    hiddenDuringOnShow = !vcl::qt::WidgetOf(&form)->isVisible();
     throw Exception("show failed");
   };
   form.ShowForm();
   EXPECT_TRUE(hiddenDuringOnShow);
-  EXPECT_TRUE(form.Handle()->isVisible());
+  EXPECT_TRUE(vcl::qt::WidgetOf(&form)->isVisible());
   const std::vector<Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "show failed");
@@ -103,7 +103,7 @@ TEST_F(ApplicationTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_TRUE(shown);
   EXPECT_TRUE(Application->Terminated());
-  EXPECT_FALSE(form->Handle()->isVisible());
+  EXPECT_FALSE(vcl::qt::WidgetOf(form)->isVisible());
 
   // Closed once more outside the loop, it leaves later modal loops alone.
   form->Close();
@@ -135,10 +135,10 @@ TEST_F(ApplicationTest, TimersTickWhileAMessageBoxIsOpen) {
 }
 
 TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
-  TestForm* owner = ShowForm(300, 200);
-  auto* ownerButton = Place<TSpeedButton>(owner, 10, 10, 40, 30);
-  int ownerClicks = 0;
-  ownerButton->OnClick = [&](TObject*) { ++ownerClicks; };
+  TestForm* behind = ShowForm(300, 200);
+  auto* behindButton = Place<TSpeedButton>(behind, 10, 10, 40, 30);
+  int behindClicks = 0;
+  behindButton->OnClick = [&](TObject*) { ++behindClicks; };
 
   TestForm dialog;
   dialog.SetClientWidth(200);
@@ -149,36 +149,38 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   close->OnClick = [&](TObject*) {
     dialog.SetModalResult(mrOk);
     dialog.Close();
-    visibleAfterClose = dialog.Handle()->isVisible();
+    visibleAfterClose = vcl::qt::WidgetOf(&dialog)->isVisible();
   };
   bool shown = false;
   dialog.OnShow = [&](TObject*) { shown = true; };
   // Clicks go through the windows, where the platform applies modality.
   QTimer::singleShot(0, qApp, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.Handle()));
-    QTest::mouseClick(owner->Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
-    QTest::mouseClick(dialog.Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&dialog)));
+    QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {},
+                      QPoint(30, 25));
+    QTest::mouseClick(vcl::qt::WidgetOf(&dialog)->windowHandle(), Qt::LeftButton, {},
+                      QPoint(30, 25));
   });
   EXPECT_EQ(dialog.ShowModal(), mrOk);
   EXPECT_TRUE(shown);
   EXPECT_TRUE(visibleAfterClose);
-  EXPECT_FALSE(dialog.Handle()->isVisible());
-  EXPECT_EQ(ownerClicks, 0);
+  EXPECT_FALSE(vcl::qt::WidgetOf(&dialog)->isVisible());
+  EXPECT_EQ(behindClicks, 0);
 
-  QTest::mouseClick(owner->Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
-  EXPECT_EQ(ownerClicks, 1);
+  QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
+  EXPECT_EQ(behindClicks, 1);
 }
 
 TEST_F(ApplicationTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
   TestForm dialog;
   dialog.OnShow = [&](TObject*) { dialog.Close(); };
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
-  EXPECT_FALSE(dialog.Handle()->isVisible());
+  EXPECT_FALSE(vcl::qt::WidgetOf(&dialog)->isVisible());
 }
 
 // Every window but the main window belongs to it, from its first showing,
 // and a box belongs to the window it interrupts; the main window can go
-// before the windows it owns.
+// before the windows that stay above it.
 TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
   CreatedForm* main = nullptr;
   Application->CreateForm(main);
@@ -187,8 +189,8 @@ TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
   Application->ShowException("early");
   std::vector<Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  ASSERT_NE(main->Handle()->windowHandle(), nullptr);
-  EXPECT_EQ(boxes[0].owner, main->Handle()->windowHandle());
+  ASSERT_NE(vcl::qt::WidgetOf(main)->windowHandle(), nullptr);
+  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(main)->windowHandle());
 
   main->ShowForm();
   auto* other = new TestForm(nullptr);
@@ -198,22 +200,22 @@ TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
   auto* button = Place<TSpeedButton>(other, 10, 10, 40, 30);
   button->OnClick = [](TObject*) { throw Exception("inside"); };
   QTimer::singleShot(0, qApp, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(other->Handle()));
-    QTest::mouseClick(button->Handle(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(other)));
+    QTest::mouseClick(vcl::qt::WidgetOf(button), Qt::LeftButton);
     other->Close();
   });
   other->ShowModal();
-  const QWindow* window = other->Handle()->windowHandle();
-  EXPECT_EQ(window->transientParent(), main->Handle()->windowHandle());
+  const QWindow* window = vcl::qt::WidgetOf(other)->windowHandle();
+  EXPECT_EQ(window->transientParent(), vcl::qt::WidgetOf(main)->windowHandle());
   EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
   boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].owner, window);
+  EXPECT_EQ(boxes[0].popupParent, window);
 
   delete main;
   other->ShowForm();
-  EXPECT_TRUE(other->Handle()->isVisible());
-  EXPECT_EQ(other->Handle()->windowHandle()->transientParent(), nullptr);
+  EXPECT_TRUE(vcl::qt::WidgetOf(other)->isVisible());
+  EXPECT_EQ(vcl::qt::WidgetOf(other)->windowHandle()->transientParent(), nullptr);
   delete other;
 }
 

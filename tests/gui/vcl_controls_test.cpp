@@ -24,7 +24,7 @@ using namespace vcl;
 class ControlsTest : public guitest::GuiTest {};
 
 QImage Snapshot(TControl* control) {
-  return control->Handle()->grab().toImage();
+  return vcl::qt::WidgetOf(control)->grab().toImage();
 }
 
 QColor Pixel(const QImage& image, int x, int y) {
@@ -38,8 +38,8 @@ TEST_F(ControlsTest, ALabelTakesTheSizeOfItsTextInItsFont) {
   label->Font()->SetHeight(-32);
   label->Font()->SetStyle(fsBold);
   label->SetCaption("Действия с десятичными дробями");
-  const QFontMetrics metrics(label->Handle()->font());
-  EXPECT_EQ(label->Handle()->font().pixelSize(), 32);
+  const QFontMetrics metrics(vcl::qt::WidgetOf(label)->font());
+  EXPECT_EQ(vcl::qt::WidgetOf(label)->font().pixelSize(), 32);
   EXPECT_EQ(label->Width(),
             metrics.horizontalAdvance(QString::fromUtf8("Действия с десятичными дробями")));
   EXPECT_EQ(label->Height(), metrics.height());
@@ -59,7 +59,7 @@ TEST_F(ControlsTest, MaxLengthBindsWhatTheUserTypesOrPastesButNotTheProgram) {
   auto* edit = Place<TEdit>(form, 10, 10, 57, 21);
   edit->SetMaxLength(2);
   edit->SetFocus();
-  QWidget* box = edit->Handle();
+  QWidget* box = vcl::qt::WidgetOf(edit);
 
   QTest::keyClicks(box, "123");
   EXPECT_EQ(edit->Text(), "12");
@@ -93,7 +93,7 @@ TEST_F(ControlsTest, KeyDownGivesVirtualKeysAndTheKeyStillReachesTheBox) {
     }
   };
   int returns = 0;
-  QObject::connect(static_cast<QLineEdit*>(edit->Handle()), &QLineEdit::returnPressed,
+  QObject::connect(static_cast<QLineEdit*>(vcl::qt::WidgetOf(edit)), &QLineEdit::returnPressed,
                    [&] { ++returns; });
   struct Case {
     Qt::Key key;
@@ -115,7 +115,7 @@ TEST_F(ControlsTest, KeyDownGivesVirtualKeysAndTheKeyStillReachesTheBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.virtualKey);
     seen.clear();
-    QTest::keyClick(edit->Handle(), c.key, c.modifiers);
+    QTest::keyClick(vcl::qt::WidgetOf(edit), c.key, c.modifiers);
     // A modifier is a key of its own and comes first.
     ASSERT_EQ(seen.size(), c.shift == 0 ? 1u : 2u);
     EXPECT_EQ(seen.back().first, c.virtualKey);
@@ -130,7 +130,7 @@ TEST_F(ControlsTest, AKeyHandlerMayDestroyItsOwnBox) {
   TestForm* form = ShowForm(200, 100);
   auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
   edit->SetFocus();
-  const QPointer<QWidget> box = edit->Handle();
+  const QPointer<QWidget> box = vcl::qt::WidgetOf(edit);
   edit->OnKeyDown = [&](TObject*, uint16_t&, TShiftState) { delete edit; };
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(form->ControlCount(), 0);
@@ -147,7 +147,7 @@ TEST_F(ControlsTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
   EXPECT_EQ(clicks, 1);
   box->SetChecked(true);
   EXPECT_EQ(clicks, 1);
-  QTest::mouseClick(box->Handle(), Qt::LeftButton, {}, QPoint(6, 8));
+  QTest::mouseClick(vcl::qt::WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_FALSE(box->Checked());
   EXPECT_EQ(clicks, 2);
 
@@ -160,7 +160,7 @@ TEST_F(ControlsTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
     }
   };
   box->SetChecked(true);
-  QTest::mouseClick(box->Handle(), Qt::LeftButton, {}, QPoint(6, 8));
+  QTest::mouseClick(vcl::qt::WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_TRUE(box->Checked());
   EXPECT_EQ(clicks, 3);
 }
@@ -174,18 +174,18 @@ TEST_F(ControlsTest, ASpeedButtonClicksOnReleaseOverItselfAndLeavesTheFocusAlone
   int clicks = 0;
   button->OnClick = [&](TObject*) { ++clicks; };
 
-  QTest::mouseClick(button->Handle(), Qt::LeftButton);
+  QTest::mouseClick(vcl::qt::WidgetOf(button), Qt::LeftButton);
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(edit->Focused());
 
   // Through the window, as the platform delivers it: the button keeps the
   // mouse while it is held and hears of the release outside.
-  QWindow* window = form->Handle()->windowHandle();
+  QWindow* window = vcl::qt::WidgetOf(form)->windowHandle();
   QTest::mousePress(window, Qt::LeftButton, {}, QPoint(155, 15));
   QTest::mouseMove(window, QPoint(290, 90));
   QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(290, 90));
   EXPECT_EQ(clicks, 1);
-  EXPECT_FALSE(static_cast<QAbstractButton*>(button->Handle())->isDown());
+  EXPECT_FALSE(static_cast<QAbstractButton*>(vcl::qt::WidgetOf(button))->isDown());
   QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(155, 15));
   EXPECT_EQ(clicks, 2);
   EXPECT_TRUE(edit->Focused());
@@ -223,9 +223,9 @@ TEST_P(SpeedButtonGlyphTest, DrawsTheImageOfItsStateOnItsParent) {
   button->SetNumGlyphs(3);
   const QColor gray(128, 128, 128);
   // The mouse goes through the window, so that widgets hear it come and go.
-  QWindow* window = form->Handle()->windowHandle();
+  QWindow* window = vcl::qt::WidgetOf(form)->windowHandle();
   QTest::mouseMove(window, QPoint(90, 90));
-  EXPECT_EVENTUALLY(!button->Handle()->underMouse());
+  EXPECT_EVENTUALLY(!vcl::qt::WidgetOf(button)->underMouse());
 
   // The glyph is centred: its image spans 6..13, its centre 8..11.
   QImage image = Snapshot(button);
@@ -236,7 +236,7 @@ TEST_P(SpeedButtonGlyphTest, DrawsTheImageOfItsStateOnItsParent) {
   EXPECT_EQ(Pixel(image, 0, 0), gray);  // no frame while the mouse is away
 
   QTest::mouseMove(window, QPoint(13, 13));
-  EXPECT_EVENTUALLY(button->Handle()->underMouse());
+  EXPECT_EVENTUALLY(vcl::qt::WidgetOf(button)->underMouse());
   image = Snapshot(button);
   EXPECT_EQ(Pixel(image, 0, 0), QColor(Qt::white));  // raised frame
   EXPECT_EQ(Pixel(image, 19, 19), QColor(160, 160, 160));
@@ -372,7 +372,7 @@ TEST_F(ControlsTest, TimerEnablingARunningTimerKeepsItsPeriodAndARestartBeginsAN
 }
 
 QAccessibleInterface* Accessible(TControl* control) {
-  return QAccessible::queryAccessibleInterface(control->Handle());
+  return QAccessible::queryAccessibleInterface(vcl::qt::WidgetOf(control));
 }
 
 TEST_F(ControlsTest, AssistiveTechnologyReadsEveryControl) {
@@ -419,7 +419,7 @@ TEST_F(ControlsTest, APanelAnnouncesToAssistiveTechnologyAlone) {
   strip->SetStatusBar(true);
   EXPECT_EQ(Accessible(strip)->role(), QAccessible::StatusBar);
   EXPECT_EQ(Announcement(strip), nullptr);
-  const QImage before = strip->Handle()->grab().toImage();
+  const QImage before = vcl::qt::WidgetOf(strip)->grab().toImage();
 
   const struct {
     std::vector<std::string> lines;
@@ -439,9 +439,10 @@ TEST_F(ControlsTest, APanelAnnouncesToAssistiveTechnologyAlone) {
     EXPECT_TRUE(note->rect().isEmpty());
     EXPECT_FALSE(note->state().focusable);
   }
-  EXPECT_EQ(strip->Handle()->grab().toImage(), before) << "an announcement draws nothing";
+  EXPECT_EQ(vcl::qt::WidgetOf(strip)->grab().toImage(), before) << "an announcement draws nothing";
   EXPECT_EQ(strip->ControlCount(), 0);
-  EXPECT_EQ(QApplication::widgetAt(strip->Handle()->mapToGlobal(QPoint(0, 0))), strip->Handle());
+  EXPECT_EQ(QApplication::widgetAt(vcl::qt::WidgetOf(strip)->mapToGlobal(QPoint(0, 0))),
+            vcl::qt::WidgetOf(strip));
 }
 
 // The toolkit tells assistive technology of every caret move; a screen
@@ -450,7 +451,7 @@ TEST_F(ControlsTest, APanelAnnouncesToAssistiveTechnologyAlone) {
 TEST_F(ControlsTest, SettingTheTextAnEditHoldsMovesNoCaret) {
   TestForm* form = ShowForm(300, 200);
   auto* edit = Place<TEdit>(form, 10, 10, 57, 21);
-  auto* box = static_cast<QLineEdit*>(edit->Handle());
+  auto* box = static_cast<QLineEdit*>(vcl::qt::WidgetOf(edit));
   int moves = 0;
   QObject::connect(box, &QLineEdit::cursorPositionChanged, [&moves] { ++moves; });
   edit->SetText("");

@@ -91,26 +91,26 @@ TEST_F(DemoTest, AWindowWorkedWithRealInput) {
 
   answer->SetFocus();
   EXPECT_EVENTUALLY(answer->Focused());
-  QTest::keyClicks(answer->Handle(), "3,93");
-  QTest::keyClick(answer->Handle(), Qt::Key_Return);
+  QTest::keyClicks(vcl::qt::WidgetOf(answer), "3,93");
+  QTest::keyClick(vcl::qt::WidgetOf(answer), Qt::Key_Return);
   EXPECT_EQ(verdict->Caption(), "Верно!");
   EXPECT_TRUE(answer->ReadOnly());
 
-  QTest::mouseClick(negative->Handle(), Qt::LeftButton, {}, QPoint(6, 8));
+  QTest::mouseClick(vcl::qt::WidgetOf(negative), Qt::LeftButton, {}, QPoint(6, 8));
   EXPECT_TRUE(negative->Checked());
   EXPECT_EQ(negativeClicks, 1);
 
   for (int i = 0; i < 4; ++i) {
-    QTest::mouseClick(more->Handle(), Qt::LeftButton);
+    QTest::mouseClick(vcl::qt::WidgetOf(more), Qt::LeftButton);
   }
   EXPECT_EQ(work->ControlCount(), 5);
   // The box took the focus with its click; the button leaves it there.
   EXPECT_TRUE(negative->Focused());
   EXPECT_EQ(work->VertScrollBar()->Range(), 40 + 120 * 4 + 100);
   const QPoint inside(50, 50);
-  QWheelEvent wheel(inside, work->Handle()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+  QWheelEvent wheel(inside, vcl::qt::WidgetOf(work)->mapToGlobal(inside), QPoint(), QPoint(0, -120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(work->Handle(), &wheel);
+  QApplication::sendEvent(vcl::qt::WidgetOf(work), &wheel);
   EXPECT_GT(work->VertScrollBar()->Position(), 0);
   EXPECT_EQ(card->Top(), 40 - work->VertScrollBar()->Position());
 
@@ -119,7 +119,7 @@ TEST_F(DemoTest, AWindowWorkedWithRealInput) {
   EXPECT_EQ(work->Width(), 800);
 
   if (const QByteArray path = qgetenv("VCL_DEMO_SCREENSHOT"); !path.isEmpty()) {
-    EXPECT_TRUE(form->Handle()->grab().save(QString::fromLocal8Bit(path)));
+    EXPECT_TRUE(vcl::qt::WidgetOf(form)->grab().save(QString::fromLocal8Bit(path)));
   }
 }
 

@@ -92,9 +92,9 @@ TEST_F(LayoutTest, AMaximisedWindowFillsTheScreensAvailableArea) {
   strip->SetAlign(alTop);
   form.ShowForm();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(form.Handle()->geometry(), area);
-  EXPECT_TRUE(form.Handle()->isMaximized());
-  EXPECT_TRUE(form.Handle()->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(vcl::qt::WidgetOf(&form)->geometry(), area);
+  EXPECT_TRUE(vcl::qt::WidgetOf(&form)->isMaximized());
+  EXPECT_TRUE(vcl::qt::WidgetOf(&form)->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(strip->Width(), area.width());
 }
 
@@ -105,8 +105,9 @@ TEST_F(LayoutTest, AWindowAtTheScreenCentre) {
   form.SetPosition(poScreenCenter);
   form.ShowForm();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_EQ(form.Handle()->geometry(), QRect(area.x() + (area.width() - 450) / 2,
-                                             area.y() + (area.height() - 261) / 2, 450, 261));
+  EXPECT_EQ(
+      vcl::qt::WidgetOf(&form)->geometry(),
+      QRect(area.x() + (area.width() - 450) / 2, area.y() + (area.height() - 261) / 2, 450, 261));
 }
 
 TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
@@ -114,7 +115,7 @@ TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
   form.SetClientWidth(450);
   form.SetClientHeight(261);
   SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const QRegion mask = form.Handle()->mask();
+  const QRegion mask = vcl::qt::WidgetOf(&form)->mask();
   for (const QPoint inside : {QPoint(225, 130), QPoint(32, 0), QPoint(0, 32), QPoint(417, 260),
                               QPoint(449, 228), QPoint(10, 10)}) {
     EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
@@ -156,7 +157,7 @@ TEST_F(LayoutTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
   form.SetClientWidth(450);
   form.SetClientHeight(261);
   SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const CornerRows cut = MeasureCorners(form.Handle()->mask(), 5);
+  const CornerRows cut = MeasureCorners(vcl::qt::WidgetOf(&form)->mask(), 5);
   const std::vector<int> expected = {26, 22, 20, 17, 16};
   EXPECT_EQ(cut.topLeft, expected);
   EXPECT_EQ(cut.topRight, expected);
@@ -171,12 +172,12 @@ TEST_F(LayoutTest, AtAHigherScaleTheCornersAreCurvesOfDevicePixels) {
   for (const qreal scale : {1.5, 2.0}) {
     SCOPED_TRACE(scale);
     const int rows = static_cast<int>(32 * scale);
-    const CornerRows device = MeasureCorners(outline->Pixels(scale), rows);
+    const CornerRows device = MeasureCorners(vcl::qt::OutlinePixels(*outline, scale), rows);
     EXPECT_EQ(device.topRight, device.topLeft);
     EXPECT_EQ(device.bottomLeft, device.topLeft);
     EXPECT_EQ(device.bottomRight, device.topLeft);
-    const CornerRows stretched =
-        MeasureCorners(QTransform::fromScale(scale, scale).map(outline->Pixels(1)), rows);
+    const CornerRows stretched = MeasureCorners(
+        QTransform::fromScale(scale, scale).map(vcl::qt::OutlinePixels(*outline, 1)), rows);
     const auto changes = [](const std::vector<int>& insets) {
       int count = 0;
       for (size_t i = 1; i < insets.size(); ++i) {
@@ -203,12 +204,12 @@ TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
   panel->SetBevelOuter(bvNone);
   SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
   SetWindowsComposed(false);
-  EXPECT_TRUE(form.Handle()->mask().isEmpty());
-  EXPECT_TRUE(form.Handle()->testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_TRUE(vcl::qt::WidgetOf(&form)->mask().isEmpty());
+  EXPECT_TRUE(vcl::qt::WidgetOf(&form)->testAttribute(Qt::WA_TranslucentBackground));
 
   QImage image(450, 261, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  form.Handle()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  vcl::qt::WidgetOf(&form)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
   // Outside, on the curve, and inside, at the top (the panel) and the bottom.
   for (const int y : {0, 260}) {
     SCOPED_TRACE(y);
@@ -252,13 +253,13 @@ TEST_F(LayoutTest, WindowedControlsLieAboveDrawnControlsOfTheSameParent) {
   over->SetColor(clWhite);
   over->SetCaption("Верно!");
   ASSERT_GT(under->Width(), 90);
-  QWidget* area = panel->Handle();
-  EXPECT_EQ(area->childAt(30, 8), edit->Handle());
-  EXPECT_EQ(area->childAt(5, 8), over->Handle());
-  EXPECT_EQ(area->childAt(85, 8), under->Handle());
+  QWidget* area = vcl::qt::WidgetOf(panel);
+  EXPECT_EQ(area->childAt(30, 8), vcl::qt::WidgetOf(edit));
+  EXPECT_EQ(area->childAt(5, 8), vcl::qt::WidgetOf(over));
+  EXPECT_EQ(area->childAt(85, 8), vcl::qt::WidgetOf(under));
   under->BringToFront();
-  EXPECT_EQ(area->childAt(5, 8), under->Handle());
-  EXPECT_EQ(area->childAt(30, 8), edit->Handle());
+  EXPECT_EQ(area->childAt(5, 8), vcl::qt::WidgetOf(under));
+  EXPECT_EQ(area->childAt(30, 8), vcl::qt::WidgetOf(edit));
 }
 
 int destroyed = 0;
@@ -275,9 +276,9 @@ TEST_F(LayoutTest, DestroyingAPanelDestroysWhatItOwnsOnceAndReleasesTheRest) {
   destroyed = 0;
   std::vector<QPointer<QWidget>> widgets;
   for (int i = 0; i < 3; ++i) {
-    widgets.emplace_back(Place<CountedLabel>(panel, 10, 10 * i, 0, 0)->Handle());
+    widgets.emplace_back(vcl::qt::WidgetOf(Place<CountedLabel>(panel, 10, 10 * i, 0, 0)));
   }
-  widgets.emplace_back(Place<TEdit>(panel, 100, 40, 65, 26)->Handle());
+  widgets.emplace_back(vcl::qt::WidgetOf(Place<TEdit>(panel, 100, 40, 65, 26)));
   auto* stranger = Place<CountedLabel>(&form, 0, 0, 0, 0);
   stranger->SetParent(panel);
   ASSERT_EQ(panel->ControlCount(), 5);
@@ -299,9 +300,9 @@ TEST_F(LayoutTest, AHandlerMayDestroyThePanelThatHoldsItsButton) {
   TestForm* form = ShowForm(300, 150);
   auto* panel = Place<TPanel>(form, 0, 0, 260, 100);
   auto* button = Place<TSpeedButton>(panel, 10, 10, 40, 30);
-  const QPointer<QWidget> panelWidget = panel->Handle();
+  const QPointer<QWidget> panelWidget = vcl::qt::WidgetOf(panel);
   button->OnClick = [&](TObject*) { delete panel; };
-  QTest::mouseClick(button->Handle(), Qt::LeftButton);
+  QTest::mouseClick(vcl::qt::WidgetOf(button), Qt::LeftButton);
   EXPECT_EQ(form->ControlCount(), 0);
   EXPECT_EVENTUALLY(panelWidget.isNull());
 }
@@ -309,7 +310,7 @@ TEST_F(LayoutTest, AHandlerMayDestroyThePanelThatHoldsItsButton) {
 TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
   TestForm form;
   EXPECT_EQ(form.Font()->Name(), "MS Sans Serif");
-  EXPECT_EQ(form.Handle()->font().pixelSize(), 11);
+  EXPECT_EQ(vcl::qt::WidgetOf(&form)->font().pixelSize(), 11);
   auto* panel = Place<TPanel>(&form, 0, 0, 260, 100);
   panel->SetColor(clMoneyGreen);
   panel->Font()->SetName("Times New Roman");
@@ -318,23 +319,23 @@ TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
   auto* label = Place<TLabel>(panel, 0, 0, 0, 0);
   EXPECT_TRUE(label->ParentFont());
   EXPECT_EQ(label->Font()->Height(), -19);
-  EXPECT_EQ(label->Handle()->font().pixelSize(), 19);
+  EXPECT_EQ(vcl::qt::WidgetOf(label)->font().pixelSize(), 19);
   EXPECT_TRUE(label->ParentColor());
   EXPECT_EQ(label->Color(), clMoneyGreen);
-  EXPECT_FALSE(label->Handle()->autoFillBackground());
+  EXPECT_FALSE(vcl::qt::WidgetOf(label)->autoFillBackground());
 
   panel->Font()->SetHeight(-30);
-  EXPECT_EQ(label->Handle()->font().pixelSize(), 30);
+  EXPECT_EQ(vcl::qt::WidgetOf(label)->font().pixelSize(), 30);
   label->Font()->SetColor(RGB(187, 0, 0));
   EXPECT_FALSE(label->ParentFont());
   panel->Font()->SetHeight(-19);
-  EXPECT_EQ(label->Handle()->font().pixelSize(), 30);
-  EXPECT_EQ(label->Handle()->palette().color(QPalette::WindowText), QColor(187, 0, 0));
+  EXPECT_EQ(vcl::qt::WidgetOf(label)->font().pixelSize(), 30);
+  EXPECT_EQ(vcl::qt::WidgetOf(label)->palette().color(QPalette::WindowText), QColor(187, 0, 0));
 
   label->SetColor(clSkyBlue);
   EXPECT_FALSE(label->ParentColor());
-  EXPECT_TRUE(label->Handle()->autoFillBackground());
-  EXPECT_EQ(label->Handle()->palette().color(QPalette::Window), QColor(166, 202, 240));
+  EXPECT_TRUE(vcl::qt::WidgetOf(label)->autoFillBackground());
+  EXPECT_EQ(vcl::qt::WidgetOf(label)->palette().color(QPalette::Window), QColor(166, 202, 240));
 }
 
 TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
@@ -357,9 +358,9 @@ TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
   first->SetFocus();
   form.ShowForm();
   EXPECT_EVENTUALLY(first->Focused());
-  QTest::keyClick(first->Handle(), Qt::Key_Tab);
+  QTest::keyClick(vcl::qt::WidgetOf(first), Qt::Key_Tab);
   EXPECT_TRUE(second->Focused());
-  QTest::keyClick(second->Handle(), Qt::Key_Tab);
+  QTest::keyClick(vcl::qt::WidgetOf(second), Qt::Key_Tab);
   EXPECT_TRUE(third->Focused());
   EXPECT_EQ(log, (std::vector<std::string>{"enter first", "exit first", "enter second",
                                            "exit second", "enter third"}));

@@ -51,10 +51,10 @@ int PrintCaret(const std::string& text) {
     std::cerr << "the box did not take the focus\n";
     return 1;
   }
-  QTest::keyClicks(edit->Handle(), QString::fromStdString(text));
+  QTest::keyClicks(vcl::qt::WidgetOf(edit), QString::fromStdString(text));
   // The caret inverts what lies under it: the box colour turns into this.
   const QColor caret(255 - 166, 255 - 202, 255 - 240);
-  const QImage image = edit->Handle()->grab().toImage();
+  const QImage image = vcl::qt::WidgetOf(edit)->grab().toImage();
   int first = -1;
   int last = -1;
   for (int x = 0; x < image.width(); ++x) {

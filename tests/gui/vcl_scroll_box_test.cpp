@@ -24,7 +24,7 @@ class ScrollBoxTest : public guitest::GuiTest {
     box = Place<TScrollBox>(form, 0, 0, 10, 10);
     box->SetAlign(alClient);
     box->SetBorderStyle(bsNone);
-    extent = box->Handle()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    extent = vcl::qt::WidgetOf(box)->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   }
 
   // A card at a position in content coordinates.
@@ -34,7 +34,7 @@ class ScrollBoxTest : public guitest::GuiTest {
   }
 
   QScrollBar* Bar(Qt::Orientation orientation) {
-    for (QScrollBar* bar : box->Handle()->findChildren<QScrollBar*>()) {
+    for (QScrollBar* bar : vcl::qt::WidgetOf(box)->findChildren<QScrollBar*>()) {
       if (bar->orientation() == orientation) {
         return bar;
       }
@@ -109,9 +109,9 @@ TEST_F(ScrollBoxTest, TheWheelAndTheBarScrollTheView) {
   TPanel* card = Card(20, 1000);
   ASSERT_TRUE(Bar(Qt::Vertical)->isVisible());
   const QPoint centre(100, 100);
-  QWheelEvent wheel(centre, box->Handle()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+  QWheelEvent wheel(centre, vcl::qt::WidgetOf(box)->mapToGlobal(centre), QPoint(), QPoint(0, -120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(box->Handle(), &wheel);
+  QApplication::sendEvent(vcl::qt::WidgetOf(box), &wheel);
   const int scrolled = box->VertScrollBar()->Position();
   EXPECT_GT(scrolled, 0);
   EXPECT_EQ(card->Top(), 1000 - scrolled);

@@ -110,61 +110,40 @@ ControlEvents* ControlEvents::Instance() {
 }
 
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Resize && type != QEvent::FocusIn && type != QEvent::KeyPress &&
+      type != QEvent::Wheel) {
+    return false;
+  }
   if (!watched->isWidgetType()) {
     return false;
   }
-  auto* widget = static_cast<QWidget*>(watched);
-  TWinControl* windowed = WindowedOf(widget);
-  if (windowed == nullptr) {
+  TControl* control = ControlOf(static_cast<QWidget*>(watched));
+  if (control == nullptr) {
     return false;
   }
-  switch (event->type()) {
+  switch (type) {
     case QEvent::Resize:
-      windowed->BoundsChanged();
+      PlatformEvents::Resized(control);
       return false;
     case QEvent::FocusIn:
-      windowed->FocusEntered();
+      PlatformEvents::FocusReceived(control);
       return false;
-    case QEvent::KeyPress:
-      return KeyDown(widget, windowed, static_cast<QKeyEvent*>(event));
-    case QEvent::Wheel: {
-      auto* box = dynamic_cast<TScrollBox*>(windowed);
-      if (box == nullptr) {
-        return false;
-      }
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const uint16_t code = VirtualKey(*key);
+      return code != 0 && PlatformEvents::KeyDown(control, code, ShiftOf(key->modifiers()));
+    }
+    default: {
       const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
       const int step = 8 * QApplication::wheelScrollLines();
-      if (angle.y() != 0) {
-        box->ScrollTo(true, box->VertScrollBar()->Position() - angle.y() * step / 120);
-      }
-      if (angle.x() != 0) {
-        box->ScrollTo(false, box->HorzScrollBar()->Position() - angle.x() * step / 120);
+      if (!PlatformEvents::Wheel(control, -angle.x() * step / 120, -angle.y() * step / 120)) {
+        return false;
       }
       event->accept();
       return true;
     }
-    default:
-      return false;
   }
-}
-
-bool ControlEvents::KeyDown(QWidget* widget, TWinControl* control, QKeyEvent* event) {
-  if (!control->OnKeyDown) {
-    return false;
-  }
-  uint16_t key = VirtualKey(*event);
-  if (key == 0) {
-    return false;
-  }
-  const TKeyEvent handler = control->OnKeyDown;
-  const TShiftState shift = ShiftOf(event->modifiers());
-  const QPointer<QWidget> guard(widget);
-  Dispatch([&] { handler(control, key, shift); });
-  // The handler may have destroyed the control: its widget takes no more keys.
-  if (guard.isNull() || WindowedOf(guard) != control) {
-    return true;
-  }
-  return key == 0;
 }
 
 QColor HighlightColor() {
@@ -188,13 +167,13 @@ void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
   painter.restore();
 }
 
-FormWidget::FormWidget() : QWidget(nullptr, Qt::Window) {}
+FormWidget::FormWidget() : QWidget(nullptr, Qt::Window), ControlPeer(this) {}
 
 void FormWidget::closeEvent(QCloseEvent* event) {
   // Closing by the window system takes the form's own way of closing.
-  if (auto* form = static_cast<TForm*>(control)) {
+  if (control != nullptr) {
     event->ignore();
-    form->Close();
+    PlatformEvents::CloseRequested(control);
   }
 }
 
@@ -226,7 +205,7 @@ void PanelWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-LabelWidget::LabelWidget() {
+LabelWidget::LabelWidget() : ControlPeer(this) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMargin(0);
@@ -261,7 +240,7 @@ class EditWidget::Limit : public QValidator {
   EditWidget* edit_;
 };
 
-EditWidget::EditWidget() {
+EditWidget::EditWidget() : ControlPeer(this) {
   setValidator(new Limit(this));
   connect(this, &QLineEdit::textChanged, this,
           [this](const QString& text) { lastLength_ = static_cast<int>(text.size()); });
@@ -309,9 +288,25 @@ void EditWidget::paintEvent(QPaintEvent* event) {
   }
 }
 
-SpeedButtonWidget::SpeedButtonWidget() {
+CheckBoxWidget::CheckBoxWidget() : ControlPeer(this) {
+  // Every change of the state counts as a click, whoever makes it.
+  connect(this, &QCheckBox::toggled, this, [this] {
+    if (control != nullptr) {
+      PlatformEvents::Clicked(control);
+    }
+  });
+}
+
+SpeedButtonWidget::SpeedButtonWidget() : ControlPeer(this) {
+  // The button is transparent whatever its colour: its parent shows.
+  paintsItself = true;
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (control != nullptr) {
+      PlatformEvents::Clicked(control);
+    }
+  });
 }
 
 void SpeedButtonWidget::SetGlyph(const QPixmap& strip, int count) {
@@ -404,13 +399,20 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 }
 
 ScrollBoxWidget::ScrollBoxWidget()
-    : viewport(new QWidget(this)),
-      horizontal(new QScrollBar(Qt::Horizontal, this)),
-      vertical(new QScrollBar(Qt::Vertical, this)) {
-  for (QScrollBar* bar : {horizontal, vertical}) {
+    : ControlPeer(this),
+      viewport(new QWidget(this)),
+      bars{new QScrollBar(Qt::Horizontal, this), new QScrollBar(Qt::Vertical, this)} {
+  client = viewport;
+  for (const bool vertical : {false, true}) {
+    QScrollBar* bar = bars[vertical];
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setSingleStep(8);
     bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, [this, vertical](int position) {
+      if (control != nullptr) {
+        PlatformEvents::ScrollBarMoved(control, vertical, position);
+      }
+    });
   }
 }
 
@@ -421,6 +423,13 @@ void ScrollBoxWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawEdge(painter, rect(), ShadowColor(), HighlightColor());
   DrawEdge(painter, rect().adjusted(1, 1, -1, -1), QColor(105, 105, 105), QColor(227, 227, 227));
+}
+
+TimerPeer::TimerPeer(TTimer* timer) {
+  // A coarse timer may tick a few percent early or late; the clock counts
+  // whole periods.
+  setTimerType(Qt::PreciseTimer);
+  connect(this, &QTimer::timeout, this, [timer] { PlatformEvents::TimerTicked(timer); });
 }
 
 }  // namespace vcl

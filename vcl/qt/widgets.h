@@ -1,31 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The toolkit widgets behind the controls. Each widget keeps what it needs
-// to paint itself; the control pushes its settings into it. Private to the
-// layer.
+// The Qt widgets behind the controls. Each widget keeps what it needs to
+// paint itself; the control pushes its settings into it through the
+// platform's functions. Private to the layer.
 #pragma once
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
+#include <QTimer>
 #include <QValidator>
 #include <QWidget>
+#include <memory>
 
 #include "controls.h"
 #include "forms.h"
+#include "platform.h"
 #include "toolkit.h"
 
-class QEventLoop;
 class QScrollBar;
 
 namespace vcl {
 
 // Watches every control's widget: size changes, keyboard focus, keys and the
-// mouse wheel are turned into the controls' layouts and events here.
+// mouse wheel are reported to the layer here.
 class ControlEvents : public QObject {
  public:
   static ControlEvents* Instance();
@@ -33,12 +37,7 @@ class ControlEvents : public QObject {
 
  private:
   using QObject::QObject;
-  static bool KeyDown(QWidget* widget, TWinControl* control, QKeyEvent* event);
 };
-
-// Raises an event through the dispatch. The handler is copied first, since
-// it may destroy the control that holds it.
-void Raise(const TNotifyEvent& event, TObject* sender);
 
 // A one-pixel edge: the first colour on the top and left sides, the second
 // on the bottom and right sides.
@@ -47,26 +46,17 @@ void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
 QColor HighlightColor();
 QColor ShadowColor();
 
-struct TForm::State {
-  // The control of this window that last received the keyboard focus.
-  QPointer<QWidget> entered;
-  QEventLoop* modalLoop = nullptr;
-  bool closeRequested = false;
-};
+namespace qt {
 
-// A window outline: a rectangle in logical pixels whose corners are cut
-// along ellipses.
-struct TRegion {
-  QRect rect;
-  QSize ellipse;
-  // The pixels inside the outline at a device scale, in device pixels: those
-  // whose centres lie inside it. The four corners mirror each other.
-  QRegion Pixels(qreal scale) const;
-  // The outline as a smooth curve, in logical pixels.
-  QPainterPath Path() const;
-};
+// The pixels inside a window outline at a device scale, in device pixels:
+// those whose centres lie inside it. The four corners mirror each other.
+QRegion OutlinePixels(const TRegion& outline, qreal scale);
+// The outline as a smooth curve, in logical pixels.
+QPainterPath OutlinePath(const TRegion& outline);
 
-class FormWidget : public QWidget, public ControlLink {
+}  // namespace qt
+
+class FormWidget : public QWidget, public ControlPeer {
  public:
   FormWidget();
   // Gives the window its outline. Where windows are composed, the window is
@@ -77,7 +67,11 @@ class FormWidget : public QWidget, public ControlLink {
   // the window's shape is cut instead.
   const QPainterPath& SmoothOutline() const { return smooth_; }
 
-  HRGN outline;
+  std::shared_ptr<const TRegion> outline;
+  // While the window is shown modally: its loop, and the window that was
+  // active before.
+  std::unique_ptr<QEventLoop> modalLoop;
+  QPointer<QWidget> activeBefore;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -108,8 +102,11 @@ void SetWindowsComposed(bool composed);
 // its window paints smoothly.
 void FillBackground(QPainter& painter, QWidget* widget);
 
-class PanelWidget : public QWidget, public ControlLink {
+class PanelWidget : public QWidget, public ControlPeer {
  public:
+  // The panel fills its background itself (see its paintEvent), so that
+  // under a window's smooth outline it stays inside the outline.
+  PanelWidget() : ControlPeer(this) { paintsItself = true; }
   QString caption;
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
@@ -119,12 +116,12 @@ class PanelWidget : public QWidget, public ControlLink {
   void paintEvent(QPaintEvent* event) override;
 };
 
-class LabelWidget : public QLabel, public ControlLink {
+class LabelWidget : public QLabel, public ControlPeer {
  public:
   LabelWidget();
 };
 
-class EditWidget : public QLineEdit, public ControlLink {
+class EditWidget : public QLineEdit, public ControlPeer {
  public:
   EditWidget();
   // Text set by the program passes the length limit untouched.
@@ -148,12 +145,15 @@ class EditWidget : public QLineEdit, public ControlLink {
 
 // The whole rectangle of a check box answers a click, not only its box and
 // the width of its caption.
-class CheckBoxWidget : public QCheckBox, public ControlLink {
+class CheckBoxWidget : public QCheckBox, public ControlPeer {
+ public:
+  CheckBoxWidget();
+
  protected:
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-class SpeedButtonWidget : public QAbstractButton, public ControlLink {
+class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
  public:
   SpeedButtonWidget();
   // The strip with its transparent colour already cut out.
@@ -169,16 +169,19 @@ class SpeedButtonWidget : public QAbstractButton, public ControlLink {
   bool flat_ = true;
 };
 
-class ImageWidget : public QWidget, public ControlLink {
+class ImageWidget : public QWidget, public ControlPeer {
  public:
+  ImageWidget() : ControlPeer(this) {}
   QPixmap picture;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
 
-class ShapeWidget : public QWidget, public ControlLink {
+// The shape paints only its outline and fill.
+class ShapeWidget : public QWidget, public ControlPeer {
  public:
+  ShapeWidget() : ControlPeer(this) { paintsItself = true; }
   TShapeType shape = stRectangle;
   QColor penColor;
   int penWidth = 1;
@@ -189,16 +192,21 @@ class ShapeWidget : public QWidget, public ControlLink {
 };
 
 // The frame, the visible part in which the children live, and the two bars.
-class ScrollBoxWidget : public QWidget, public ControlLink {
+class ScrollBoxWidget : public QWidget, public ControlPeer {
  public:
   ScrollBoxWidget();
   QWidget* viewport;
-  QScrollBar* horizontal;
-  QScrollBar* vertical;
-  int frame = 2;
+  // Index 0 is the horizontal bar, 1 the vertical one.
+  QScrollBar* bars[2];
+  int frame = 0;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+class TimerPeer : public QTimer {
+ public:
+  explicit TimerPeer(TTimer* timer);
 };
 
 }  // namespace vcl

@@ -19,14 +19,16 @@
 
 namespace vcl {
 
-QRegion TRegion::Pixels(qreal scale) const {
-  const int left = qRound(rect.left() * scale);
-  const int top = qRound(rect.top() * scale);
-  const int width = qRound(rect.width() * scale);
-  const int height = qRound(rect.height() * scale);
+namespace qt {
+
+QRegion OutlinePixels(const TRegion& outline, qreal scale) {
+  const int left = qRound(outline.left * scale);
+  const int top = qRound(outline.top * scale);
+  const int width = qRound(outline.width * scale);
+  const int height = qRound(outline.height * scale);
   // The corner ellipse's half axes, at most half the rectangle.
-  const qreal a = std::min(ellipse.width() * scale, qreal(width)) / 2;
-  const qreal b = std::min(ellipse.height() * scale, qreal(height)) / 2;
+  const qreal a = std::min(outline.ellipseWidth * scale, qreal(width)) / 2;
+  const qreal b = std::min(outline.ellipseHeight * scale, qreal(height)) / 2;
   const int rows = static_cast<int>(std::ceil(b));
   QRegion region(left, top + rows, width, std::max(0, height - 2 * rows));
   // Each of the top rows holds the pixels whose centres lie inside the
@@ -45,12 +47,15 @@ QRegion TRegion::Pixels(qreal scale) const {
   return region;
 }
 
-QPainterPath TRegion::Path() const {
+QPainterPath OutlinePath(const TRegion& outline) {
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect), std::min(ellipse.width(), rect.width()) / 2.0,
-                      std::min(ellipse.height(), rect.height()) / 2.0);
+  path.addRoundedRect(QRectF(outline.left, outline.top, outline.width, outline.height),
+                      std::min(outline.ellipseWidth, outline.width) / 2.0,
+                      std::min(outline.ellipseHeight, outline.height) / 2.0);
   return path;
 }
+
+}  // namespace qt
 
 namespace {
 
@@ -124,7 +129,7 @@ void FillBackground(QPainter& painter, QWidget* widget) {
 
 void FormWidget::ApplyOutline() {
   const bool smooth = outline != nullptr && WindowsComposed();
-  smooth_ = smooth ? outline->Path() : QPainterPath();
+  smooth_ = smooth ? qt::OutlinePath(*outline) : QPainterPath();
   // Translucency is chosen when the native window is made: a window made
   // the other way is made again when it is next shown.
   if (smooth != testAttribute(Qt::WA_TranslucentBackground)) {
@@ -138,8 +143,8 @@ void FormWidget::ApplyOutline() {
     // The toolkit cuts a shape in logical pixels: at a higher scale its
     // curves would be steps of several device pixels.
     const qreal scale = devicePixelRatioF();
-    if (scale == 1 || !ShapeNatively(outline->Pixels(scale))) {
-      mask = outline->Pixels(1);
+    if (scale == 1 || !ShapeNatively(qt::OutlinePixels(*outline, scale))) {
+      mask = qt::OutlinePixels(*outline, 1);
     }
   } else if (nativeShape_) {
     ShapeNatively(QRegion());
@@ -182,22 +187,6 @@ bool FormWidget::ShapeNatively(const QRegion& pixels) {
 void FormWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   FillBackground(painter, this);
-}
-
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
-                        int ellipseHeight) {
-  return std::make_shared<TRegion>(
-      TRegion{QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)),
-              QSize(std::max(0, ellipseWidth), std::max(0, ellipseHeight))});
-}
-
-void SetWindowRgn(TForm* form, const HRGN& region, bool redraw) {
-  auto* widget = static_cast<FormWidget*>(form->Handle());
-  widget->outline = region;
-  widget->ApplyOutline();
-  if (redraw) {
-    widget->update();
-  }
 }
 
 }  // namespace vcl

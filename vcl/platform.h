@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The seam between the layer's common code and a platform. Private to the
+// layer: the program never sees it.
+//
+// The common code (the files in vcl/) keeps every rule that is the same on
+// all platforms: ownership, the event dispatch, alignment and anchors, the
+// tab order, the scroll box's ranges and coordinates, the texts and states
+// the controls hold. A platform (one folder, vcl/<platform>/) implements the
+// functions of namespace `platform` below and defines the types declared
+// here; it reports what happens on the screen through `PlatformEvents`.
+//
+// Conventions for every function of `platform`:
+// - Sizes and positions are logical pixels at 96 dots per inch. A platform
+//   on a screen of another density scales them (geometry, fonts, outlines,
+//   pictures, frames) and hands back logical pixels.
+// - A control's position is relative to its parent's client area; a
+//   window's is on the screen, and its size is that of its client area.
+// - Texts are UTF-8.
+// - No function throws, except where it says so.
+// - Calls come only from the thread that runs the event loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "forms.h"
+#include "graphics.h"
+
+namespace vcl {
+
+// A window outline in the window's client coordinates: the rectangle from
+// (left, top), width by height, whose corners are cut along ellipses
+// ellipseWidth wide and ellipseHeight high (at most the rectangle's size).
+// A pixel belongs to the window when its centre lies inside.
+struct TRegion {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int ellipseWidth = 0;
+  int ellipseHeight = 0;
+};
+
+// Defined by each platform.
+class ControlPeer;  // the platform's object behind a control (declared in controls.h)
+class TimerPeer;    // the platform's timer behind a TTimer
+class ApplicationPeer;
+struct PictureData;  // a loaded bitmap (declared in graphics.h)
+
+namespace platform {
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// The application
+
+// Whether a window can be shown at all. Asked before StartApplication, which
+// may end the process where it cannot; false comes with a one-line reason.
+bool DisplayAvailable(std::string* why);
+
+// Starts the platform's windowing for the program of this name (argument 0
+// of the command line; the platform sees no other argument). Every later
+// call needs it.
+ApplicationPeer* StartApplication(const std::string& programName);
+// Ends the windowing after every control is gone: objects whose deletion
+// was put off (DestroyPeer) are deleted first.
+void StopApplication(ApplicationPeer* application);
+
+// The program's icon: one picture at several sizes, each a path as for
+// LoadPicture. Every window, message boxes included, carries it from now on,
+// also windows made before.
+void SetApplicationIcon(const std::vector<std::string>& pictures);
+
+// Dispatches events until QuitEventLoop is called.
+void RunEventLoop();
+// Ends RunEventLoop and every modal loop running inside it, once control
+// is back in them.
+void QuitEventLoop();
+
+enum class BoxKind {
+  kMessage,  // no icon
+  kError,    // the platform's error icon
+};
+// A modal box with the text (plain, not markup), the caption, the kind's
+// icon and one OK button; returns when it is closed. Timers go on ticking
+// while it is open. It belongs to the window it interrupts: the modal window
+// on top, else the active window, else mainWindow (the main window's peer,
+// also before that window is on the screen; null when there is none); the
+// window system keeps it above that window.
+void ShowMessageBox(BoxKind kind, const std::string& caption, const std::string& text,
+                    ControlPeer* mainWindow);
+
+// ---------------------------------------------------------------------------
+// Every control
+
+enum class PeerKind {
+  kForm,         // a top-level window, hidden until shown; closing it by the
+                 // window system reports CloseRequested and closes nothing
+  kPanel,        // a container that paints its background, edge and caption
+  kLabel,        // one line of text, no background of its own unless coloured
+  kEdit,         // a one-line edit box
+  kCheckBox,     // a check box with its caption
+  kSpeedButton,  // a flat picture button that never takes the focus
+  kImage,        // a picture drawn at its size from the top-left corner
+  kShape,        // a rectangle or a rounded rectangle
+  kScrollBox,    // a frame, a client area (the view) and two scroll bars
+};
+
+// Makes the platform object of a control of that kind, without parent and
+// hidden (its size is the platform's until the control sets its bounds,
+// which it does at once). Any kind may be a window of the platform; the
+// windowed kinds (form, panel, edit, check box, scroll box) hold children or
+// take the focus.
+ControlPeer* CreatePeer(PeerKind kind);
+// Binds the peer to its control. From now on the peer reports its events to
+// that control through PlatformEvents, until DestroyPeer.
+void BindPeer(ControlPeer* peer, TControl* control);
+// The control is going (its children have gone already): the peer reports
+// nothing from now on and goes. If the focus is in it, it is dropped, so
+// that no other control is entered meanwhile. While an event handler runs
+// (HandlerDepth() > 0) the peer may be on the call stack: it is then hidden
+// at once and deleted once control is back in the event loop. A window
+// releases the windows that stay above it (PrepareWindow) before it goes.
+void DestroyPeer(ControlPeer* peer);
+
+// Places the control in the parent's client area (a scroll box's view), or
+// takes it out and hides it when parent is null. Shows nothing by itself.
+void SetParent(ControlPeer* peer, ControlPeer* parent);
+
+// The control's rectangle (see the conventions).
+Rect Bounds(const ControlPeer* peer);
+// Moves and sizes the control; returns whether anything changed. A negative
+// size counts as 0. A platform may report Resized during the call.
+bool SetBounds(ControlPeer* peer, const Rect& bounds);
+// The size of the area in which children are placed: the whole control,
+// but a scroll box's view.
+Size ClientSize(const ControlPeer* peer);
+
+void SetVisible(ControlPeer* peer, bool visible);
+// Whether the control is on the screen: shown, and its parents too.
+bool IsShown(const ControlPeer* peer);
+// A disabled control, and everything inside it, takes no input and is drawn
+// greyed.
+void SetEnabled(ControlPeer* peer, bool enabled);
+
+// The control's font, text colour (the font's) and background colour. With
+// parentColor the control paints no background, so its parent shows
+// through; else it fills its background with the colour. A window always
+// fills its background, within its outline. A shape and a speed button
+// never paint a background: only their face.
+void SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor);
+void SetCursor(ControlPeer* peer, TCursor cursor);
+// The tooltip shown while the mouse rests on the control; empty: none.
+void SetToolTip(ControlPeer* peer, const std::string& text);
+// What assistive technology reads as the control's name, and what it reads
+// now (the name set, else the platform's own, such as a label's text).
+void SetAccessibleName(ControlPeer* peer, const std::string& name);
+std::string AccessibleName(const ControlPeer* peer);
+
+// Stacking among the siblings: BringToFront puts the control above all of
+// them, StackUnder right below the sibling.
+void BringToFront(ControlPeer* peer);
+void StackUnder(ControlPeer* peer, ControlPeer* sibling);
+// The controls in the client area, from the bottom of the stacking order to
+// the top.
+std::vector<TControl*> ChildrenBottomUp(const ControlPeer* parent);
+
+// ---------------------------------------------------------------------------
+// Focus and the Tab key (windowed controls that take the focus: edit, check box)
+
+// Tab reaches the control or passes it; a click focuses it either way.
+void SetTabStop(ControlPeer* peer, bool tabStop);
+// In the window's Tab chain, after comes right after before.
+void LinkTabOrder(ControlPeer* before, ControlPeer* after);
+// Gives the control the keyboard focus; in a window not active yet, the
+// control takes it when the window is activated. Reports FocusReceived only
+// when the focus really arrives.
+void SetFocus(ControlPeer* peer);
+bool Focused(const ControlPeer* peer);
+
+// ---------------------------------------------------------------------------
+// Windows (PeerKind::kForm)
+
+void SetCaption(ControlPeer* form, const std::string& caption);
+// bsNone: no frame and no title bar. A shown window stays shown.
+void SetBorderStyle(ControlPeer* form, TBorderStyle style);
+// The screen's area for windows (without task bars and docks): that of the
+// screen the window is on, else the primary one. False when there is none.
+bool WorkArea(const ControlPeer* form, Rect* area);
+// Tells the window system that the window, already placed on the work area,
+// is maximised.
+void MarkMaximized(ControlPeer* form);
+// Before the window is placed and shown: it stays above popupParent on the
+// screen (popupParent is shown first where needed; null: a window of its
+// own), and takes its outline (SetOutline) for the coming showing.
+void PrepareWindow(ControlPeer* form, ControlPeer* popupParent);
+// Shows the window, raises it and activates it, so that it has the keyboard
+// also where no window manager hands it over.
+void ShowWindow(ControlPeer* form);
+
+// A modal showing: ModalBegin before the window is shown (every other window
+// of the program takes no input from then on), ModalRun dispatches events,
+// timers included, until ModalQuit, which may be called from a handler
+// running inside ModalRun (the loop ends once that handler has returned).
+// ModalEnd after the window is hidden: the other windows take input again,
+// and the window that was active at ModalBegin is activated if still shown.
+void ModalBegin(ControlPeer* form);
+void ModalRun(ControlPeer* form);
+void ModalQuit(ControlPeer* form);
+void ModalEnd(ControlPeer* form);
+
+// Cuts the window to the outline (null: uncut); the screen shows through
+// outside it. Scaled with the screen's density.
+void SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline, bool redraw);
+
+// ---------------------------------------------------------------------------
+// The controls' own parts
+
+void SetLabelCaption(ControlPeer* label, const std::string& caption);
+// The size the text takes in the control's font (SetLook): its advance and
+// the font's line height.
+Size TextSize(const ControlPeer* peer, const std::string& text);
+
+// The caption centred inside the edge: bvRaised a one-pixel raised edge,
+// bvLowered a lowered one, bvNone none.
+void SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel);
+// Assistive technology sees the panel as its window's status bar.
+void SetStatusBar(ControlPeer* panel, bool statusBar);
+// See TPanel::Announce.
+void Announce(ControlPeer* panel, const std::vector<std::string>& lines);
+
+std::string EditText(const ControlPeer* edit);
+// Sets the text whole, past the length limit.
+void SetEditText(ControlPeer* edit, const std::string& text);
+// Cuts what the user types or pastes to the room left under the limit;
+// 0: no limit.
+void SetEditMaxLength(ControlPeer* edit, int maxLength);
+void SetEditReadOnly(ControlPeer* edit, bool readOnly);
+// The frame: the platform's border (bsNone: none), then with a bevel kind
+// other than bkNone an outer and an inner one-pixel edge (bkSoft: raised or
+// lowered as cut; bkFlat: shadow colour either way), inside which the text
+// area lies.
+void SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind, TBevelCut outer,
+                  TBevelCut inner);
+// The whole space between the bevel and the text on each side: the caret of
+// an empty box stands this far inside the bevel.
+void SetEditMargins(ControlPeer* edit, int left, int right);
+
+void SetCheckBoxCaption(ControlPeer* box, const std::string& caption);
+bool CheckBoxChecked(const ControlPeer* box);
+// A change of the state, by the user or by this call, reports Clicked.
+void SetCheckBoxChecked(ControlPeer* box, bool checked);
+
+// The caption beside the glyph, both centred; pressed, both move down and
+// right by a pixel.
+void SetButtonCaption(ControlPeer* button, const std::string& caption);
+// Flat: a raised frame only while the mouse is over it; else always.
+// Pressed: a lowered frame.
+void SetButtonFlat(ControlPeer* button, bool flat);
+// A strip of count images side by side (normal, disabled, pressed; a
+// missing disabled one is drawn half transparent); the colour of its
+// lower-left pixel is transparent. Null: no glyph.
+void SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count);
+
+// Null: nothing.
+void SetImagePicture(ControlPeer* image, const PictureData* picture);
+
+// The outline drawn with the pen inside the control, filled with the brush;
+// stRoundRect rounds the corners by an ellipse a quarter of the shorter side
+// across. A pen width of 0 draws no outline.
+void SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,
+                  TColor brushColor);
+
+// The sunken frame around the scroll box, this many pixels wide (0: none).
+void SetScrollBoxFrame(ControlPeer* box, int width);
+// The width of a vertical scroll bar (and height of a horizontal one).
+int ScrollBarExtent(const ControlPeer* box);
+// Places the view (the client area) and the bars within the box, and shows
+// each bar or hides it.
+void PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
+                         bool horizontalShown, const Rect& verticalBar, bool verticalShown);
+// Sets a bar to the range 0 .. maximum, a page of the visible size and the
+// position, without reporting ScrollBarMoved.
+void SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position);
+
+// ---------------------------------------------------------------------------
+// Timers
+
+// A stopped timer that reports TimerTicked for the timer.
+TimerPeer* CreateTimer(TTimer* timer);
+// Starts a fresh period of the interval, the running one dropped; precise to
+// the millisecond, never coalesced.
+void StartTimer(TimerPeer* timer, int milliseconds);
+void StopTimer(TimerPeer* timer);
+// Stops it and lets it go (later, as DestroyPeer, while a handler runs).
+void DestroyTimer(TimerPeer* timer);
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+// Loads a picture of the program's compiled-in resources (paths beginning
+// with ":/"). On a screen drawn at twice the scale, "name@2x.png" is taken
+// where one exists, at the same logical size. Null when it cannot be read.
+std::shared_ptr<const PictureData> LoadPicture(const std::string& path);
+// Its logical size.
+Size PictureSize(const PictureData& picture);
+
+}  // namespace platform
+
+// What a platform reports back. Each call comes from the event loop for a
+// control bound with BindPeer; the common code runs the program's handlers
+// through the one dispatch, so no exception leaves these functions. A
+// handler may destroy the control: the platform touches the peer afterwards
+// only if it is still bound.
+class PlatformEvents {
+ public:
+  // The size of the control or of its client area may have changed.
+  static void Resized(TControl* control);
+  // The control received the keyboard focus.
+  static void FocusReceived(TControl* control);
+  // A key went down in the control; key is the virtual-key number (0 for a
+  // key that has none: then not called). True: the key is consumed (the
+  // handler set it to 0, or destroyed the control), and the platform does
+  // nothing more with it.
+  static bool KeyDown(TControl* control, uint16_t key, TShiftState shift);
+  // The mouse wheel turned over the control by this many pixels of the
+  // platform's wheel step (positive: towards the end). True when the control
+  // scrolled by it (a scroll box), and the wheel is then consumed.
+  static bool Wheel(TControl* control, int horizontal, int vertical);
+  // The user moved a scroll box's bar to the position.
+  static void ScrollBarMoved(TControl* box, bool vertical, int position);
+  // A check box changed its state, or a speed button was clicked (released
+  // over it).
+  static void Clicked(TControl* control);
+  // The window system asks a window to close (its close button, Alt+F4):
+  // the window is not closed by the platform, the layer decides.
+  static void CloseRequested(TControl* form);
+  static void TimerTicked(TTimer* timer);
+};
+
+// Depth of event handlers running now (see DestroyPeer).
+int HandlerDepth();
+
+}  // namespace vcl

@@ -1,0 +1,471 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <vector>
+
+#include "platform.h"
+#include "toolkit.h"
+#include "widgets.h"
+
+namespace vcl {
+
+namespace {
+
+FormWidget* Form(ControlPeer* peer) {
+  return static_cast<FormWidget*>(peer);
+}
+
+// The strip with the colour of its lower-left pixel made transparent.
+QPixmap CutOutBackground(const QPixmap& strip) {
+  QImage image = strip.toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb background = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == background) {
+        line[x] = qRgba(0, 0, 0, 0);
+      }
+    }
+  }
+  QPixmap result = QPixmap::fromImage(image);
+  result.setDevicePixelRatio(strip.devicePixelRatio());
+  return result;
+}
+
+}  // namespace
+
+void DisposeObject(QObject* object) {
+  if (HandlerDepth() > 0) {
+    object->deleteLater();
+  } else {
+    delete object;
+  }
+}
+
+TControl* ControlOf(const QWidget* widget) {
+  const auto* peer = dynamic_cast<const ControlPeer*>(widget);
+  return peer != nullptr ? peer->control : nullptr;
+}
+
+ControlPeer* platform::CreatePeer(PeerKind kind) {
+  switch (kind) {
+    case PeerKind::kForm:
+      return new FormWidget;
+    case PeerKind::kPanel:
+      return new PanelWidget;
+    case PeerKind::kLabel:
+      return new LabelWidget;
+    case PeerKind::kEdit:
+      return new EditWidget;
+    case PeerKind::kCheckBox:
+      return new CheckBoxWidget;
+    case PeerKind::kSpeedButton:
+      return new SpeedButtonWidget;
+    case PeerKind::kImage:
+      return new ImageWidget;
+    case PeerKind::kShape:
+      return new ShapeWidget;
+    case PeerKind::kScrollBox:
+      return new ScrollBoxWidget;
+  }
+  return nullptr;
+}
+
+void platform::BindPeer(ControlPeer* peer, TControl* control) {
+  peer->control = control;
+  peer->widget->installEventFilter(ControlEvents::Instance());
+}
+
+void platform::DestroyPeer(ControlPeer* peer) {
+  peer->control = nullptr;
+  QWidget* widget = peer->widget;
+  // The windows that stay above this one outlive it: they leave it before Qt
+  // would delete them with it.
+  if (widget->isWindow()) {
+    std::vector<QWidget*> above;
+    for (QObject* child : widget->children()) {
+      if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow()) {
+        above.push_back(static_cast<QWidget*>(child));
+      }
+    }
+    for (QWidget* window : above) {
+      window->setParent(nullptr, (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    }
+  }
+  // Without this, Qt would hand the focus on to the next control of the
+  // window and raise its OnEnter while this one is half destroyed.
+  if (QWidget* focus = QApplication::focusWidget();
+      focus != nullptr && (focus == widget || widget->isAncestorOf(focus))) {
+    focus->clearFocus();
+  }
+  if (HandlerDepth() > 0) {
+    widget->hide();
+  }
+  DisposeObject(widget);
+}
+
+void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
+  if (parent == nullptr) {
+    peer->widget->hide();
+    peer->widget->setParent(nullptr);
+  } else {
+    peer->widget->setParent(parent->client);
+  }
+}
+
+platform::Rect platform::Bounds(const ControlPeer* peer) {
+  const QRect bounds = peer->widget->geometry();
+  return {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+}
+
+bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
+  const QRect geometry(bounds.left, bounds.top, std::max(0, bounds.width),
+                       std::max(0, bounds.height));
+  if (peer->widget->geometry() == geometry) {
+    return false;
+  }
+  peer->widget->setGeometry(geometry);
+  return true;
+}
+
+platform::Size platform::ClientSize(const ControlPeer* peer) {
+  return {peer->client->width(), peer->client->height()};
+}
+
+void platform::SetVisible(ControlPeer* peer, bool visible) {
+  peer->widget->setVisible(visible);
+}
+
+bool platform::IsShown(const ControlPeer* peer) {
+  return peer->widget->isVisible();
+}
+
+void platform::SetEnabled(ControlPeer* peer, bool enabled) {
+  peer->widget->setEnabled(enabled);
+}
+
+void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor) {
+  QWidget* widget = peer->widget;
+  widget->setFont(ToQFont(font));
+  QPalette palette = widget->palette();
+  const QColor text = ToQColor(font.Color());
+  const QColor back = ToQColor(color);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, text);
+    palette.setColor(group, QPalette::Text, text);
+    palette.setColor(group, QPalette::ButtonText, text);
+  }
+  palette.setColor(QPalette::Window, back);
+  palette.setColor(QPalette::Base, back);
+  palette.setColor(QPalette::Button, back);
+  widget->setPalette(palette);
+  // With the parent's colour nothing is painted, so the parent shows through.
+  // A window paints its own background, within its outline.
+  widget->setAutoFillBackground(!parentColor && !widget->isWindow() && !peer->paintsItself);
+  if (peer->paintsItself) {
+    widget->update();
+  }
+}
+
+void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
+  if (cursor == crHandPoint) {
+    peer->widget->setCursor(Qt::PointingHandCursor);
+  } else {
+    peer->widget->unsetCursor();
+  }
+}
+
+void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
+  peer->widget->setToolTip(ToQString(text));
+}
+
+void platform::SetAccessibleName(ControlPeer* peer, const std::string& name) {
+  peer->widget->setAccessibleName(ToQString(name));
+}
+
+std::string platform::AccessibleName(const ControlPeer* peer) {
+  if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(peer->widget)) {
+    return FromQString(accessible->text(QAccessible::Name));
+  }
+  return FromQString(peer->widget->accessibleName());
+}
+
+void platform::BringToFront(ControlPeer* peer) {
+  peer->widget->raise();
+}
+
+void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
+  peer->widget->stackUnder(sibling->widget);
+}
+
+std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
+  // Qt keeps the children in stacking order, the lowest first.
+  std::vector<TControl*> controls;
+  for (QObject* child : parent->client->children()) {
+    if (child->isWidgetType()) {
+      if (TControl* control = ControlOf(static_cast<QWidget*>(child))) {
+        controls.push_back(control);
+      }
+    }
+  }
+  return controls;
+}
+
+void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
+  peer->widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
+  QWidget::setTabOrder(before->widget, after->widget);
+}
+
+void platform::SetFocus(ControlPeer* peer) {
+  peer->widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool platform::Focused(const ControlPeer* peer) {
+  return peer->widget->hasFocus();
+}
+
+void platform::SetCaption(ControlPeer* form, const std::string& caption) {
+  form->widget->setWindowTitle(ToQString(caption));
+}
+
+void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
+  QWidget* widget = form->widget;
+  const bool shown = widget->isVisible();
+  widget->setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
+  // A change of the window's flags hides it.
+  if (shown) {
+    widget->show();
+  }
+}
+
+bool platform::WorkArea(const ControlPeer* form, Rect* area) {
+  const QWidget* widget = form->widget;
+  QScreen* screen =
+      widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return false;
+  }
+  const QRect available = screen->availableGeometry();
+  *area = {available.x(), available.y(), available.width(), available.height()};
+  return true;
+}
+
+void platform::MarkMaximized(ControlPeer* form) {
+  form->widget->setWindowState(form->widget->windowState() | Qt::WindowMaximized);
+}
+
+void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
+  FormWidget* widget = Form(form);
+  QWidget* above = popupParent != nullptr ? popupParent->widget : nullptr;
+  if (widget->parentWidget() != above) {
+    // The window names its popup parent's native window when it is made;
+    // the popup parent may not have been shown yet.
+    if (above != nullptr) {
+      above->winId();
+    }
+    const Qt::WindowFlags flags = widget->windowFlags() & ~Qt::WindowType_Mask;
+    widget->setParent(above, flags | (above != nullptr ? Qt::Dialog : Qt::Window));
+  }
+  if (widget->outline != nullptr) {
+    widget->ApplyOutline();
+  }
+}
+
+void platform::ShowWindow(ControlPeer* form) {
+  QWidget* widget = form->widget;
+  widget->show();
+  widget->raise();
+  widget->activateWindow();
+}
+
+void platform::ModalBegin(ControlPeer* form) {
+  FormWidget* widget = Form(form);
+  widget->activeBefore = QApplication::activeWindow();
+  widget->modalLoop = std::make_unique<QEventLoop>();
+  widget->setWindowModality(Qt::ApplicationModal);
+}
+
+void platform::ModalRun(ControlPeer* form) {
+  Form(form)->modalLoop->exec(QEventLoop::DialogExec);
+}
+
+void platform::ModalQuit(ControlPeer* form) {
+  if (Form(form)->modalLoop != nullptr) {
+    Form(form)->modalLoop->quit();
+  }
+}
+
+void platform::ModalEnd(ControlPeer* form) {
+  FormWidget* widget = Form(form);
+  widget->modalLoop.reset();
+  widget->setWindowModality(Qt::NonModal);
+  const QPointer<QWidget> previous = widget->activeBefore;
+  widget->activeBefore = nullptr;
+  if (!previous.isNull() && previous->isVisible()) {
+    previous->activateWindow();
+  }
+}
+
+void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline,
+                          bool redraw) {
+  FormWidget* widget = Form(form);
+  widget->outline = outline;
+  widget->ApplyOutline();
+  if (redraw) {
+    widget->update();
+  }
+}
+
+void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
+  static_cast<LabelWidget*>(label)->setText(ToQString(caption));
+}
+
+platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
+  const QFontMetrics metrics(peer->widget->font());
+  return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel) {
+  auto* widget = static_cast<PanelWidget*>(panel);
+  widget->caption = ToQString(caption);
+  widget->bevel = bevel;
+  widget->update();
+}
+
+void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
+  static_cast<PanelWidget*>(panel)->statusBar = statusBar;
+}
+
+void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
+  auto* widget = static_cast<PanelWidget*>(panel);
+  if (widget->announcement == nullptr) {
+    widget->announcement = new AnnouncementWidget(widget);
+  }
+  QWidget* note = widget->announcement;
+  QString description;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    description += (i > 1 ? QStringLiteral(". ") : QString()) + ToQString(lines[i]);
+  }
+  // A screen reader reads the name and description when it handles the
+  // showing, so both are in place before the notification appears again.
+  note->hide();
+  note->setAccessibleName(lines.empty() ? QString() : ToQString(lines.front()));
+  note->setAccessibleDescription(description);
+  note->show();
+}
+
+std::string platform::EditText(const ControlPeer* edit) {
+  return FromQString(static_cast<const EditWidget*>(edit)->text());
+}
+
+void platform::SetEditText(ControlPeer* edit, const std::string& text) {
+  static_cast<EditWidget*>(edit)->SetTextWhole(ToQString(text));
+}
+
+void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
+  static_cast<EditWidget*>(edit)->SetLimit(maxLength);
+}
+
+void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
+  static_cast<EditWidget*>(edit)->setReadOnly(readOnly);
+}
+
+void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
+                            TBevelCut outer, TBevelCut inner) {
+  auto* box = static_cast<EditWidget*>(edit);
+  box->setFrame(border != bsNone);
+  box->SetBevel(kind, outer, inner);
+}
+
+void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
+  // Qt's line edit keeps a margin of its own inside the text margins; the
+  // margins asked for are the whole space between the bevel and the text,
+  // so that margin is taken off them.
+  constexpr int kLineEditMargin = 2;
+  static_cast<EditWidget*>(edit)->setTextMargins(left - kLineEditMargin, 0, right - kLineEditMargin,
+                                                 0);
+}
+
+void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) {
+  static_cast<CheckBoxWidget*>(box)->setText(ToQString(caption));
+}
+
+bool platform::CheckBoxChecked(const ControlPeer* box) {
+  return static_cast<const CheckBoxWidget*>(box)->isChecked();
+}
+
+void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
+  static_cast<CheckBoxWidget*>(box)->setChecked(checked);
+}
+
+void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
+  static_cast<SpeedButtonWidget*>(button)->setText(ToQString(caption));
+}
+
+void platform::SetButtonFlat(ControlPeer* button, bool flat) {
+  static_cast<SpeedButtonWidget*>(button)->SetFlat(flat);
+}
+
+void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
+  // The transparent colour is cut out once here, not at every paint.
+  static_cast<SpeedButtonWidget*>(button)->SetGlyph(
+      strip != nullptr && !strip->pixmap.isNull() ? CutOutBackground(strip->pixmap) : QPixmap(),
+      count);
+}
+
+void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
+  auto* widget = static_cast<ImageWidget*>(image);
+  widget->picture = picture != nullptr ? picture->pixmap : QPixmap();
+  widget->update();
+}
+
+void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,
+                            TColor brushColor) {
+  auto* widget = static_cast<ShapeWidget*>(shape);
+  widget->shape = type;
+  widget->penColor = ToQColor(penColor);
+  widget->penWidth = penWidth;
+  widget->brushColor = ToQColor(brushColor);
+  widget->update();
+}
+
+void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
+  auto* widget = static_cast<ScrollBoxWidget*>(box);
+  widget->frame = width;
+  widget->update();
+}
+
+int platform::ScrollBarExtent(const ControlPeer* box) {
+  const auto* widget = static_cast<const ScrollBoxWidget*>(box);
+  return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget->bars[1]);
+}
+
+void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
+                                   bool horizontalShown, const Rect& verticalBar,
+                                   bool verticalShown) {
+  auto* widget = static_cast<ScrollBoxWidget*>(box);
+  const auto rect = [](const Rect& r) { return QRect(r.left, r.top, r.width, r.height); };
+  widget->viewport->setGeometry(rect(view));
+  widget->bars[1]->setGeometry(rect(verticalBar));
+  widget->bars[0]->setGeometry(rect(horizontalBar));
+  widget->bars[1]->setVisible(verticalShown);
+  widget->bars[0]->setVisible(horizontalShown);
+}
+
+void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
+  QScrollBar* bar = static_cast<ScrollBoxWidget*>(box)->bars[vertical];
+  const QSignalBlocker blocker(bar);
+  bar->setRange(0, maximum);
+  bar->setPageStep(page);
+  bar->setValue(position);
+}
+
+}  // namespace vcl

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The Qt platform's peers and the conversions between the layer's values and
+// Qt's. Private to the layer, and to tests that look at the widgets.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <string>
+
+#include "controls.h"
+#include "graphics.h"
+
+class QObject;
+class QWidget;
+
+namespace vcl {
+
+struct PictureData {
+  QPixmap pixmap;
+};
+
+// The widget behind a control. Every widget of a control derives from it;
+// the binding is cleared when the control goes, so that a widget whose
+// deletion was put off ignores events.
+class ControlPeer {
+ public:
+  explicit ControlPeer(QWidget* self) : widget(self), client(self) {}
+  ControlPeer(const ControlPeer&) = delete;
+  ControlPeer& operator=(const ControlPeer&) = delete;
+  virtual ~ControlPeer() = default;
+
+  QWidget* const widget;
+  // Where the children's widgets are placed.
+  QWidget* client;
+  TControl* control = nullptr;
+  // The widget paints its whole face itself, its background included.
+  bool paintsItself = false;
+};
+
+QString ToQString(const std::string& text);
+std::string FromQString(const QString& text);
+
+QColor ToQColor(TColor color);
+// Pixel-exact font: a negative height is the em size in logical pixels, and
+// faces missing here are replaced by faces of the same widths.
+QFont ToQFont(const TFont& font);
+
+// Deletes a Qt object now, or once control is back in the event loop if a
+// handler is running.
+void DisposeObject(QObject* object);
+
+// The control a widget stands for; null for other widgets and once the
+// control has gone.
+TControl* ControlOf(const QWidget* widget);
+
+namespace qt {
+
+// The widget behind a control (for tests).
+inline QWidget* WidgetOf(const TControl* control) {
+  return control->Peer()->widget;
+}
+
+}  // namespace qt
+
+}  // namespace vcl
