@@ -1,3 +1,10 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <QVersionNumber>
 #include <QWidget>
 
 #include "controls.h"
@@ -5,6 +12,113 @@
 #include "widgets.h"
 
 namespace vcl {
+
+namespace {
+
+// From Qt 6.8 on, a program tells assistive technology a message to speak by
+// an accessibility event of the type Announcement whose object is a
+// QAccessibleAnnouncementEvent, which the AT-SPI bridge passes on as an
+// announcement. A program built against an older Qt runs on these libraries
+// too, so it makes that event itself: Qt's binary compatibility within Qt 6
+// fixes the class's layout, the event base followed by the message and the
+// politeness, which is what the bridge reads.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using AnnouncementEvent = QAccessibleAnnouncementEvent;
+#else
+class AnnouncementEvent : public QAccessibleEvent {
+ public:
+  AnnouncementEvent(QObject* object, const QString& text)
+      : QAccessibleEvent(object, QAccessible::InvalidEvent), message(text) {
+    m_type = static_cast<QAccessible::Event>(0x80D0);
+  }
+
+  QString message;
+  int politeness = 0;  // polite: after what is being spoken
+};
+#endif
+
+// Whether the Qt libraries the program runs on, not those it was built
+// against, pass announcements on.
+bool QtAnnounces() {
+  static const bool announces = QLibraryInfo::version() >= QVersionNumber(6, 8);
+  return announces;
+}
+
+// The property that holds the message a control's accessible name begins
+// with while it carries an announcement.
+constexpr char kAnnounced[] = "vclAnnounced";
+
+// Takes an announcement away from a control's accessible name.
+void Unannounce(QWidget* widget) {
+  const QString announced = widget->property(kAnnounced).toString();
+  widget->setProperty(kAnnounced, QVariant());
+  const QString name = widget->accessibleName();
+  if (!announced.isEmpty() && name.startsWith(announced)) {
+    widget->setAccessibleName(name.mid(announced.size()));
+  }
+}
+
+// A panel's announcements where Qt passes them on. Screen readers of the
+// same age (Orca 48) present a change of the keyboard focus before every
+// other event that arrives with it, and stop speaking for it, so a message
+// announced just before the focus moves would be spoken after the newly
+// focused control, or cut off by it. The message therefore goes with the
+// focus: the control of the panel's window that takes the focus before the
+// event being handled returns is named by the message followed by its own
+// name, which a screen reader speaks in one piece, until it loses the focus
+// again. A message that no change of focus takes is announced as soon as the
+// event has been handled.
+class FocusAnnouncer : public QObject {
+ public:
+  explicit FocusAnnouncer(QWidget* panel) : QObject(panel), panel_(panel) {
+    connect(qApp, &QApplication::focusChanged, this, &FocusAnnouncer::FocusChanged);
+  }
+
+  void Announce(const QString& message) {
+    pending_ = message;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+  }
+
+ private:
+  void FocusChanged(QWidget* old, QWidget* now) {
+    if (old != nullptr && old->property(kAnnounced).isValid()) {
+      // After the focus event, so that the control that loses the focus is no
+      // longer the one a screen reader presents when its name changes.
+      QTimer::singleShot(0, this, [control = QPointer<QWidget>(old)] {
+        if (control != nullptr) {
+          Unannounce(control);
+        }
+      });
+    }
+    if (pending_.isEmpty() || now == nullptr || now->window() != panel_->window()) {
+      return;
+    }
+    // Qt raises the accessible focus event after this signal, so the screen
+    // reader sees the new name first.
+    QString announced = pending_;
+    pending_.clear();
+    if (!announced.back().isPunct()) {
+      announced += QLatin1Char('.');
+    }
+    announced += QLatin1Char(' ');
+    now->setProperty(kAnnounced, announced);
+    now->setAccessibleName(announced + now->accessibleName());
+  }
+
+  void Flush() {
+    if (pending_.isEmpty()) {
+      return;
+    }
+    AnnouncementEvent event(panel_, pending_);
+    pending_.clear();
+    QAccessible::updateAccessibility(&event);
+  }
+
+  QWidget* panel_;
+  QString pending_;
+};
+
+}  // namespace
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget) {
   SetTabStop(false);
@@ -27,6 +141,21 @@ void TPanel::SetStatusBar(bool statusBar) {
 
 void TPanel::Announce(const std::vector<std::string>& lines) {
   auto* panel = static_cast<PanelWidget*>(Handle());
+  if (QtAnnounces()) {
+    if (panel->announcer == nullptr) {
+      panel->announcer = new FocusAnnouncer(panel);
+    }
+    // One message, its lines as sentences.
+    QString message;
+    for (const std::string& line : lines) {
+      if (!message.isEmpty()) {
+        message += message.back().isPunct() ? QStringLiteral(" ") : QStringLiteral(". ");
+      }
+      message += ToQString(line);
+    }
+    static_cast<FocusAnnouncer*>(panel->announcer)->Announce(message);
+    return;
+  }
   if (panel->announcement == nullptr) {
     panel->announcement = new AnnouncementWidget(panel);
   }

@@ -114,6 +114,8 @@ class PanelWidget : public QWidget, public ControlLink {
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
   AnnouncementWidget* announcement = nullptr;
+  // Carries the panel's announcements where Qt passes them on itself.
+  QObject* announcer = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
