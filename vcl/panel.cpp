@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVersionNumber>
 #include <QWidget>
+#include <optional>
 
 #include "controls.h"
 #include "toolkit.h"
@@ -15,34 +16,8 @@ namespace vcl {
 
 namespace {
 
-// From Qt 6.8 on, a program tells assistive technology a message to speak by
-// an accessibility event of the type Announcement whose object is a
-// QAccessibleAnnouncementEvent, which the AT-SPI bridge passes on as an
-// announcement. A program built against an older Qt runs on these libraries
-// too, so it makes that event itself: Qt's binary compatibility within Qt 6
-// fixes the class's layout, the event base followed by the message and the
-// politeness, which is what the bridge reads.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-using AnnouncementEvent = QAccessibleAnnouncementEvent;
-#else
-class AnnouncementEvent : public QAccessibleEvent {
- public:
-  AnnouncementEvent(QObject* object, const QString& text)
-      : QAccessibleEvent(object, QAccessible::InvalidEvent), message(text) {
-    m_type = static_cast<QAccessible::Event>(0x80D0);
-  }
-
-  QString message;
-  int politeness = 0;  // polite: after what is being spoken
-};
-#endif
-
-// Whether the Qt libraries the program runs on, not those it was built
-// against, pass announcements on.
-bool QtAnnounces() {
-  static const bool announces = QLibraryInfo::version() >= QVersionNumber(6, 8);
-  return announces;
-}
+// Set by the first question to the version of the libraries, or by a test.
+std::optional<bool> qtAnnounces;
 
 // The property that holds the message a control's accessible name begins
 // with while it carries an announcement.
@@ -119,6 +94,17 @@ class FocusAnnouncer : public QObject {
 };
 
 }  // namespace
+
+bool QtAnnounces() {
+  if (!qtAnnounces.has_value()) {
+    qtAnnounces = QLibraryInfo::version() >= QVersionNumber(6, 8);
+  }
+  return *qtAnnounces;
+}
+
+void SetQtAnnounces(bool announces) {
+  qtAnnounces = announces;
+}
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner, new PanelWidget) {
   SetTabStop(false);
