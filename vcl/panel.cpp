@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -97,7 +98,11 @@ class FocusAnnouncer : public QObject {
 
 bool QtAnnounces() {
   if (!qtAnnounces.has_value()) {
-    qtAnnounces = QLibraryInfo::version() >= QVersionNumber(6, 8);
+    // The running library's own list of accessibility events names the
+    // announcement's type, which it passes on to the platform.
+    const char* name = QMetaEnum::fromType<QAccessible::Event>().valueToKey(kAnnouncementType);
+    qtAnnounces = QLibraryInfo::version() >= QVersionNumber(6, 8) && name != nullptr &&
+                  qstrcmp(name, "Announcement") == 0;
   }
   return *qtAnnounces;
 }

@@ -103,17 +103,17 @@ class AnnouncementWidget : public QWidget {
 // announcement. A program built against an older Qt runs on these libraries
 // too, so it makes that event itself: Qt's binary compatibility within Qt 6
 // fixes the class's layout, the event base followed by the message and the
-// politeness, which is what the bridge reads.
+// politeness, which is what the bridge reads. The event's type is 0x80D0,
+// QAccessible::Announcement.
+constexpr int kAnnouncementType = 0x80D0;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 using AnnouncementEvent = QAccessibleAnnouncementEvent;
 #else
 class AnnouncementEvent : public QAccessibleEvent {
  public:
-  static constexpr QAccessible::Event kType = static_cast<QAccessible::Event>(0x80D0);
-
   AnnouncementEvent(QObject* object, const QString& message)
       : QAccessibleEvent(object, QAccessible::InvalidEvent), message_(message) {
-    m_type = kType;
+    m_type = static_cast<QAccessible::Event>(kAnnouncementType);
   }
 
   QString message() const { return message_; }
@@ -127,8 +127,9 @@ class AnnouncementEvent : public QAccessibleEvent {
 #endif
 
 // Whether the Qt libraries the program runs on, not those it was built
-// against, pass announcements on (6.8 and later); SetQtAnnounces decides the
-// answer from now on, for a test on an older Qt.
+// against, pass announcements on: 6.8 and later, whose list of accessibility
+// events names that type; SetQtAnnounces decides the answer from now on, for
+// a test on an older Qt.
 bool QtAnnounces();
 void SetQtAnnounces(bool announces);
 
