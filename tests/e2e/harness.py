@@ -667,7 +667,10 @@ class X11:
 
 
 def role_name(node):
-    return node.getRoleName()
+    """The node's role by AT-SPI's name for it; the push button is named
+    "button" from AT-SPI 2.56 on (Debian 13) and by its older name here."""
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
 
 
 def describe(node):
@@ -805,16 +808,25 @@ def run_check(name, program, artifacts, check, screen="1280x800x24", desktop="ba
 # refuses to start beside one; scenarios running side by side must do
 # neither. This starts Orca as the launcher does, with its debug log, but
 # without looking for other instances and without renaming the process.
+# Orca 48 renamed its settings manager's functions and, like its launcher,
+# needs its modules imported in this order (settings_manager first fails on
+# a circular import); Orca 43 has getManager and getPrefsDir.
 _ORCA = """
 import sys
 from orca import debug
 debug.debugLevel = debug.LEVEL_ALL
 debug.eventDebugLevel = debug.LEVEL_OFF
 debug.debugFile = open(sys.argv[1], "w", buffering=1)  # read while written
+from orca import messages, settings, script_manager, settings_manager
+if hasattr(settings_manager, "get_manager"):
+    manager = settings_manager.get_manager()
+    manager.activate(None, {})
+    sys.path.insert(0, manager.get_prefs_dir())
+else:
+    manager = settings_manager.getManager()
+    manager.activate(None, {})
+    sys.path.insert(0, manager.getPrefsDir())
 from orca import orca
-manager = orca.getSettingsManager()
-manager.activate(None, {})
-sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())
 """
 
@@ -846,7 +858,11 @@ class ScreenReader:
         env = session._base_env("orca")
         env["HOME"] = home
         session._spawn("orca", ["/usr/bin/python3", "-c", _ORCA, self.path], env)
-        log("started Orca")
+        self.version = subprocess.run(
+            ["/usr/bin/python3", "-c", "from orca import orca_platform; print(orca_platform.version)"],
+            env=env, capture_output=True, text=True, check=True).stdout.strip()
+        self.major = int(self.version.split(".")[0])
+        log(f"started Orca {self.version}")
 
     def spoken(self):
         """Every utterance so far: (time of day in seconds, text)."""

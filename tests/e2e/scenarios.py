@@ -22,6 +22,9 @@ HELP_TEXT = ("Предел Количество_знаков Количеств�
              "Вычитание(1/0) Умножение(1/0)")
 HELP_CAPTION = "Параметры командной строки"
 VERDICTS = {True: "Верно!", False: "Неверно!"}
+# The verdict of the card before, as the next card's answer box carries it
+# while it takes the focus.
+ANNOUNCED_VERDICT = re.compile(r"^(?:Верно!|Неверно! Ответ: -?[\d,]+\.) ")
 CLOCK = re.compile(r"^\d\d:\d\d$")
 # The default settings: two operands with up to two decimals, added or
 # subtracted.
@@ -169,7 +172,11 @@ class MainWindow:
         box = h.wait_for(ready, timeout, f"card {number} with the focus")
         card = self.read_card(box)
         task = parse_task(card.expression)
-        check(card.spoken == f"{caption}: {task.spoken}",
+        # Where Qt passes announcements on itself (6.8 and later), the box that
+        # takes the focus after an answer carries the verdict before its own
+        # name while it has the focus.
+        name = card.spoken if number == 1 else ANNOUNCED_VERDICT.sub("", card.spoken, count=1)
+        check(name == f"{caption}: {task.spoken}",
               f"answer box of card {number} is named {card.spoken!r}, expected "
               f"{caption + ': ' + task.spoken!r}")
         check(not card.read_only and card.typed == "", f"card {number} opens with {card}")
@@ -658,6 +665,7 @@ def screen_reader(session):
             expected += [f"Неправильно: {wrong}", f"Правильно: {len(answers) - wrong}",
                          f"Оценка: {mark_for(len(answers) - wrong, len(answers))}"]
         said = reader.wait_said(expected, 10, start)
+        check_said_alone(reader, expected, said)
         delays.append(said[0][1] - pressed)
         h.log(f"card {number_}: Orca said {expected} in order, the verdict "
               f"{delays[-1] * 1000:.0f} ms after Enter")
@@ -703,7 +711,13 @@ def screen_reader(session):
     session.key("Return")
     window = MainWindow(session)
     box, task = window.wait_open_card(1)
-    reader.wait_said([h.MAIN_TITLE, f"Задание 1: {task.spoken}"], 10, start)
+    if reader.major >= 48:
+        # Orca 48 presents the key that closed the box after the main window
+        # has come back with the focus in the answer box, takes that box as its
+        # point of focus without a word, and then finds the focus event old.
+        reader.wait_said([h.MAIN_TITLE], 10, start)
+    else:
+        reader.wait_said([h.MAIN_TITLE, f"Задание 1: {task.spoken}"], 10, start)
 
     # A bound that does not convert stops the next card: the verdict is
     # spoken, then the error box with its text.
@@ -725,9 +739,25 @@ def screen_reader(session):
     h.wait_for(lambda: h.text_of(box) == shown(task.result), 3, "the typed answer")
     start = len(reader.spoken())
     session.key("Return")
-    reader.wait_said(["Верно!", h.MAIN_TITLE, "'abc' is not a valid floating point value"], 10,
-                     start)
+    error = [h.MAIN_TITLE, "'abc' is not a valid floating point value"]
+    # Orca 48 presents a window that opens before anything else that arrives
+    # with it: the error box comes first, then the verdict.
+    reader.wait_said(error + ["Верно!"] if reader.major >= 48 else ["Верно!"] + error, 10, start)
     h.log("Orca said:\n  " + "\n  ".join(text for _, text in reader.spoken()))
+
+
+def check_said_alone(reader, fragments, said):
+    """Between the fragments that Orca said in order (said is what wait_said
+    returned for them) it said nothing else: no word such as a role's name,
+    only the stops and spaces that join them."""
+    joined = " ".join(text for _, text in reader.spoken()[said[0][0]:said[-1][0] + 1])
+    at = joined.find(fragments[0]) + len(fragments[0])
+    for fragment in fragments[1:]:
+        found = joined.find(fragment, at)
+        between = joined[at:found]
+        check(not re.sub(r"[\s.,;:!?]", "", between),
+              f"Orca said {between!r} between {fragments} ({joined!r})")
+        at = found + len(fragment)
 
 
 def check_sharp_picture(shot, area, picture, frames):

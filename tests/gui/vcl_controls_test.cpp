@@ -14,6 +14,7 @@
 
 #include "gui_test.h"
 #include "sysutils.h"
+#include "widgets.h"
 
 namespace {
 
@@ -443,6 +444,55 @@ TEST_F(ControlsTest, APanelAnnouncesToAssistiveTechnologyAlone) {
   EXPECT_EQ(strip->ControlCount(), 0);
   EXPECT_EQ(QApplication::widgetAt(vcl::qt::WidgetOf(strip)->mapToGlobal(QPoint(0, 0))),
             vcl::qt::WidgetOf(strip));
+}
+
+// Where Qt passes announcements on, a screen reader (Orca 48) speaks a change
+// of focus before anything that arrives with it, so the panel's message goes
+// with the focus when a control of its window takes it before the event has
+// been handled: Qt raises the accessible focus event right after the focus
+// has moved, with the name the control then has. Otherwise the message is
+// announced alone (an event that only a platform with assistive technology
+// passes on; the end-to-end screen-reader scenario hears it).
+TEST_F(ControlsTest, WhereQtAnnouncesAMessageGoesWithTheFocus) {
+  struct AnnouncingQt {
+    const bool before = QtAnnounces();
+    AnnouncingQt() { SetQtAnnounces(true); }
+    ~AnnouncingQt() { SetQtAnnounces(before); }
+  } announcing;
+  TestForm* form = ShowForm(300, 200);
+  auto* strip = Place<TPanel>(form, 0, 150, 300, 50);
+  auto* first = Place<TEdit>(form, 10, 10, 65, 26);
+  auto* second = Place<TEdit>(form, 10, 50, 65, 26);
+  first->SetAccessibleName("Задание 1: 2,5 - 2,5 =");
+  second->SetAccessibleName("Задание 2: 7,18 - 3,25 =");
+  first->SetFocus();
+  QApplication::processEvents();
+
+  strip->Announce({"Неверно!", "Ответ: 0"});
+  second->SetFocus();
+  EXPECT_EQ(Accessible(second)->text(QAccessible::Name),
+            "Неверно! Ответ: 0. Задание 2: 7,18 - 3,25 =");
+  QApplication::processEvents();
+  EXPECT_EQ(Accessible(second)->text(QAccessible::Name),
+            "Неверно! Ответ: 0. Задание 2: 7,18 - 3,25 =")
+      << "while it has the focus";
+  EXPECT_EQ(Accessible(first)->text(QAccessible::Name), "Задание 1: 2,5 - 2,5 =");
+  EXPECT_EQ(Accessible(strip)->childCount(), 0) << "no notification besides";
+
+  // The control that loses the focus gives the message up; one that takes
+  // the focus later, without a new message, carries none.
+  first->SetFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Accessible(second)->text(QAccessible::Name), "Задание 2: 7,18 - 3,25 =");
+  EXPECT_EQ(Accessible(first)->text(QAccessible::Name), "Задание 1: 2,5 - 2,5 =");
+
+  // A message that no change of focus takes leaves every name alone.
+  strip->Announce({"Верно!", "Оценка: 5"});
+  QApplication::processEvents();
+  second->SetFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Accessible(second)->text(QAccessible::Name), "Задание 2: 7,18 - 3,25 =");
+  EXPECT_EQ(Accessible(strip)->childCount(), 0);
 }
 
 // The toolkit tells assistive technology of every caret move; a screen

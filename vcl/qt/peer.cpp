@@ -344,24 +344,6 @@ void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
   static_cast<PanelWidget*>(panel)->statusBar = statusBar;
 }
 
-void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
-  auto* widget = static_cast<PanelWidget*>(panel);
-  if (widget->announcement == nullptr) {
-    widget->announcement = new AnnouncementWidget(widget);
-  }
-  QWidget* note = widget->announcement;
-  QString description;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    description += (i > 1 ? QStringLiteral(". ") : QString()) + ToQString(lines[i]);
-  }
-  // A screen reader reads the name and description when it handles the
-  // showing, so both are in place before the notification appears again.
-  note->hide();
-  note->setAccessibleName(lines.empty() ? QString() : ToQString(lines.front()));
-  note->setAccessibleDescription(description);
-  note->show();
-}
-
 std::string platform::EditText(const ControlPeer* edit) {
   return FromQString(static_cast<const EditWidget*>(edit)->text());
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QLabel>
@@ -90,6 +91,42 @@ class AnnouncementWidget : public QWidget {
   explicit AnnouncementWidget(QWidget* parent);
 };
 
+// From Qt 6.8 on, a program tells assistive technology a message to speak by
+// an accessibility event of the type Announcement whose object is a
+// QAccessibleAnnouncementEvent, which the AT-SPI bridge passes on as an
+// announcement. A program built against an older Qt runs on these libraries
+// too, so it makes that event itself: Qt's binary compatibility within Qt 6
+// fixes the class's layout, the event base followed by the message and the
+// politeness, which is what the bridge reads. The event's type is 0x80D0,
+// QAccessible::Announcement.
+constexpr int kAnnouncementType = 0x80D0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using AnnouncementEvent = QAccessibleAnnouncementEvent;
+#else
+class AnnouncementEvent : public QAccessibleEvent {
+ public:
+  AnnouncementEvent(QObject* object, const QString& message)
+      : QAccessibleEvent(object, QAccessible::InvalidEvent), message_(message) {
+    m_type = static_cast<QAccessible::Event>(kAnnouncementType);
+  }
+
+  QString message() const { return message_; }
+  // 0, polite: after what is being spoken.
+  int politeness() const { return politeness_; }
+
+ private:
+  QString message_;
+  int politeness_ = 0;
+};
+#endif
+
+// Whether the Qt libraries the program runs on, not those it was built
+// against, pass announcements on: 6.8 and later, whose list of accessibility
+// events names that type; SetQtAnnounces decides the answer from now on, for
+// a test on an older Qt.
+bool QtAnnounces();
+void SetQtAnnounces(bool announces);
+
 // Whether the platform composes windows, so that a translucent window shows
 // what lies beneath it: on Wayland, and on X11 while a compositing manager
 // runs.
@@ -111,6 +148,8 @@ class PanelWidget : public QWidget, public ControlPeer {
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
   AnnouncementWidget* announcement = nullptr;
+  // Carries the panel's announcements where Qt passes them on itself.
+  QObject* announcer = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
