@@ -260,14 +260,10 @@ class Session:
         # it needs one set at all.
         runtime = self.runtime_dir("weston")
         # weston's defaults, but without its on-screen keyboard, which would
-        # rise over the bottom of the screen whenever an edit has the focus,
-        # and without its animations: a screenshot taken while a window or the
-        # screen still fades in shows every colour a few shades too dark.
+        # rise over the bottom of the screen whenever an edit has the focus.
         config = os.path.join(self._root, "weston.ini")
         with open(config, "w", encoding="utf-8") as file:
-            file.write("[input-method]\npath=\n"
-                       "[shell]\nanimation=none\nstartup-animation=none\n"
-                       "close-animation=none\nfocus-animation=none\n")
+            file.write("[input-method]\npath=\n")
         self._spawn(
             "weston",
             ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={self.width}",
