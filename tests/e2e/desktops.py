@@ -219,6 +219,11 @@ def wayland_weston(session):
     card = window.answer(box, s.shown(task.result))
     s.check_judged(card, task, True, s.shown(task.result))
     window.wait_open_card(2)
+    # weston fades the screen in when it starts; under load the fade may still
+    # run, and every colour then shows a few shades too dark.
+    h.wait_for(lambda: pixel(session.grab(), 0, h.WESTON_PANEL) == MAIN_COLOUR, 10,
+               "the main window's colour at the top left, once weston's fade-in has ended",
+               seen=lambda: pixel(session.grab(), 0, h.WESTON_PANEL))
     check_main_below_panel(session, session.grab())
     session.screenshot("main-window")
 
