@@ -192,9 +192,33 @@ def point_outside(box, session):
     raise h.CheckFailed(f"no free point of the work area beside {box}")
 
 
+def hover_weston_button(session, main, button):
+    """Moves the pointer onto a speed button until its raised frame shows:
+    weston takes the pointer's moves from the X server, and under load it
+    has been seen to miss some, so that a click landed wherever its own
+    pointer stood (once on the panel's launcher, which opened a terminal)."""
+    x, y, width, height = main.on_screen(button)
+
+    def edge(screen):
+        return [pixel(screen, x + i, y) for i in range(width)]
+
+    unframed = edge(session.grab())
+
+    def framed():
+        # By way of the screen's corner: where weston has followed the X
+        # pointer's moves only in part, both pointers meet at the corner.
+        session.move_pointer(0, 0)
+        session.move_pointer(x + width // 2, y + height // 2)
+        return edge(session.grab()) != unframed
+
+    h.wait_for(framed, 10, f"the raised frame of {h.describe(button)} under weston's pointer",
+               interval=0.2)
+
+
 def open_weston_settings(session, main, window, when):
-    """Clicks the settings button; returns the settings window's frame, its
-    fields and its place on the screen, wherever weston put it."""
+    """Clicks the settings button, the pointer on it already; returns the
+    settings window's frame, its fields and its place on the screen,
+    wherever weston put it."""
     main.click(window.button("Настройка"))
     frame = h.wait_for(lambda: s.settings_window(session), 5, "the settings window")
     place = wait_settings_on_screen(session)
@@ -228,8 +252,7 @@ def wayland_weston(session):
     session.screenshot("main-window")
 
     # The settings window opens modal, with the focus in its first field.
-    x, y, width, height = main.on_screen(window.button("Настройка"))
-    session.move_pointer(x + width // 2, y + height // 2)
+    hover_weston_button(session, main, window.button("Настройка"))
     behind = session.grab()
     frame, fields, place = open_weston_settings(session, main, window, "")
     h.wait_for(lambda: h.is_focused(fields[BOUND]), 5, "the focus in the bound field")
@@ -274,6 +297,7 @@ def wayland_weston(session):
 
     # An invalid bound, left with the cross: the next restart shows an error
     # box, which a click on the main window leaves on top and taking keys.
+    hover_weston_button(session, main, window.button("Настройка"))
     frame, fields, place = open_weston_settings(session, main, window, " the second time")
     settings = WestonWindow(session, place[:2])
     settings.click(fields[BOUND])

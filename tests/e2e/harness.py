@@ -277,6 +277,18 @@ class Session:
         # placed on an output without one: wait for the panel's pixels.
         wait_for(self._weston_panel_drawn, 15, "weston's panel",
                  seen=lambda: self._pixel(self.width // 2, WESTON_PANEL // 2))
+        # weston's pointer starts in the top-left corner, over the panel's
+        # launcher, and has been seen to miss the X pointer's first moves: a
+        # click then opened a terminal there. Move the pointer until weston's
+        # cursor has left the corner.
+        corner = self._area(0, 0, 16, 24)
+
+        def pointer_moved():
+            self._xdotool("mousemove", "0", "0")
+            self._xdotool("mousemove", str(self.width // 2), str(self.height // 2))
+            return self._area(0, 0, 16, 24) != corner
+
+        wait_for(pointer_moved, 15, "weston's pointer to follow the X pointer", interval=0.2)
         self.wayland_display = socket
 
     def _start_openbox(self):
@@ -303,6 +315,13 @@ class Session:
         # Until its shell client has drawn, weston shows black.
         return (self._pixel(self.width // 2, WESTON_PANEL // 2) != (0, 0, 0)
                 and self._pixel(10, self.height - 10) != (0, 0, 0))
+
+    def _area(self, x, y, width, height):
+        """The RGB bytes of a rectangle of the screen."""
+        return subprocess.run(
+            [IMPORT, "-display", self.display, "-window", "root", "-crop",
+             f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
+            env=self._base_env("import"), check=True, capture_output=True, timeout=30).stdout
 
     def _pixel(self, x, y):
         ppm = subprocess.run(
