@@ -269,7 +269,7 @@ void TControl::UpdateAppearance() {
   palette.setColor(QPalette::Button, back);
   widget_->setPalette(palette);
   // With the parent's colour nothing is painted, so the parent shows through.
-  // A window paints its own background, within its outline.
+  // A window paints its own background (see its widget).
   widget_->setAutoFillBackground(!parentColor_ && !widget_->isWindow());
 }
 

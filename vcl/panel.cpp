@@ -46,9 +46,6 @@ void TPanel::Announce(const std::vector<std::string>& lines) {
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
   auto* panel = static_cast<PanelWidget*>(Handle());
-  // The panel fills its background itself (see its paintEvent), so that
-  // under a window's smooth outline it stays inside the outline.
-  panel->setAutoFillBackground(false);
   panel->caption = ToQString(caption_);
   panel->bevel = bevelOuter_;
   panel->update();

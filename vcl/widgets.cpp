@@ -114,6 +114,12 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   auto* widget = static_cast<QWidget*>(watched);
+  // A control raised above its siblings stays below its window's outline.
+  if (event->type() == QEvent::ZOrderChange && !widget->isWindow()) {
+    if (auto* form = dynamic_cast<FormWidget*>(widget->parentWidget())) {
+      form->RaiseOutline();
+    }
+  }
   TWinControl* windowed = WindowedOf(widget);
   if (windowed == nullptr) {
     return false;
@@ -188,7 +194,10 @@ void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
   painter.restore();
 }
 
-FormWidget::FormWidget() : QWidget(nullptr, Qt::Window) {}
+FormWidget::FormWidget() : QWidget(nullptr, Qt::Window) {
+  // The window paints all of its background itself (see its paintEvent).
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void FormWidget::closeEvent(QCloseEvent* event) {
   // Closing by the window system takes the form's own way of closing.
@@ -207,11 +216,6 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
 
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // A panel of its own colour fills its background; one of its parent's
-  // colour lets the parent show through.
-  if (control != nullptr && !control->ParentColor()) {
-    FillBackground(painter, this);
-  }
   QRect area = rect();
   if (bevel != bvNone) {
     const bool raised = bevel == bvRaised;
