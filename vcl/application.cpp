@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "forms.h"
@@ -40,6 +47,18 @@ class PanelAccessible : public QAccessibleWidget {
   }
 };
 
+// What lies above a window's controls to take off its corners is nothing to
+// assistive technology.
+class OutlineAccessible : public QAccessibleWidget {
+ public:
+  explicit OutlineAccessible(OutlineWidget* outline) : QAccessibleWidget(outline) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.invisible = true;
+    return state;
+  }
+};
+
 // Windows are announced as windows: without this a top-level widget is a
 // plain "client" area to assistive technology. A panel's announcement is a
 // notification, which a screen reader speaks when it appears.
@@ -53,24 +72,86 @@ QAccessibleInterface* WidgetAccessible(const QString&, QObject* object) {
   if (auto* note = dynamic_cast<AnnouncementWidget*>(object)) {
     return new QAccessibleWidget(note, QAccessible::Notification);
   }
+  if (auto* outline = dynamic_cast<OutlineWidget*>(object)) {
+    return new OutlineAccessible(outline);
+  }
   return nullptr;
 }
 
 // The program's icon: every picture compiled into it under the folder an
 // icon theme uses, ":/icons/hicolor/<size>/apps/". Every window, boxes
-// included, carries it unless it has one of its own.
-QIcon ProgramIcon() {
-  QIcon icon;
-  QDirIterator pictures(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-  while (pictures.hasNext()) {
-    const QString path = pictures.next();
-    if (path.contains(QLatin1String("/apps/"))) {
-      icon.addFile(path);
+// included, carries it unless it has one of its own. The pictures are found
+// by their folders' names, and each is read only when a window first asks
+// for its size: making the application object decodes none.
+class ProgramIcon : public QIconEngine {
+ public:
+  ProgramIcon() {
+    QDirIterator folders(QStringLiteral(":/icons/hicolor"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (folders.hasNext()) {
+      const QString folder = folders.next();
+      const QStringList size = folders.fileName().split(QLatin1Char('x'));
+      QDirIterator pictures(folder + QStringLiteral("/apps"), QDir::Files);
+      if (size.size() == 2 && pictures.hasNext()) {
+        pictures_.append(
+            {QSize(size[0].toInt(), size[1].toInt()), pictures.next(), std::make_shared<QImage>()});
+      }
     }
+    std::sort(pictures_.begin(), pictures_.end(),
+              [](const Picture& a, const Picture& b) { return a.size.width() < b.size.width(); });
   }
-  return icon;
-}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    if (pictures_.isEmpty()) {
+      return QPixmap();
+    }
+    // The smallest picture at least this large, else the largest, scaled.
+    Picture* best = &pictures_.back();
+    for (Picture& picture : pictures_) {
+      if (picture.size.width() >= size.width() && picture.size.height() >= size.height()) {
+        best = &picture;
+        break;
+      }
+    }
+    if (best->image->isNull()) {
+      *best->image = QImage(best->path);
+    }
+    QImage image = *best->image;
+    if (image.size() != size) {
+      image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    if (mode != QIcon::Normal) {
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+    return pixmap;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const Picture& picture : pictures_) {
+      sizes.append(picture.size);
+    }
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new ProgramIcon(*this); }
+
+ private:
+  struct Picture {
+    QSize size;
+    QString path;
+    // Read once, when a window first asks for this size; the copies of the
+    // icon that every window holds share it.
+    std::shared_ptr<QImage> image;
+  };
+  QList<Picture> pictures_;
+};
 
 }  // namespace
 
@@ -86,7 +167,7 @@ TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(WidgetAccessible);
-  QApplication::setWindowIcon(ProgramIcon());
+  QApplication::setWindowIcon(QIcon(new ProgramIcon));
   Application = this;
 }
 

@@ -132,10 +132,7 @@ void TForm::ApplyVisibility() {
     return;
   }
   TakeOwner();
-  auto* form = static_cast<FormWidget*>(Handle());
-  if (form->outline != nullptr) {
-    form->ApplyOutline();
-  }
+  static_cast<FormWidget*>(Handle())->ApplyOutline();
   // The handler sees the window in its place before it appears (a box it
   // opens is centred over it), and an error in it does not keep the window
   // from appearing. The window is placed again for a handler that resized it.

@@ -253,7 +253,14 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
 void SetWindowRgn(TForm* form, const HRGN& region, bool redraw) {
   auto* widget = static_cast<FormWidget*>(form->Handle());
   widget->outline = region;
-  widget->ApplyOutline();
+  // A hidden window is cut in its logical pixels for now. How it is given
+  // its outline asks the display (is it composed, what is the scale), which
+  // waits for the display's answers: that is done when the window is shown.
+  if (widget->isVisible()) {
+    widget->ApplyOutline();
+  } else {
+    widget->setMask(region != nullptr ? region->Pixels(1) : QRegion());
+  }
   if (redraw) {
     widget->update();
   }

@@ -189,7 +189,7 @@ TEST_F(LayoutTest, AtAHigherScaleTheCornersAreCurvesOfDevicePixels) {
   }
 }
 
-// Where windows are composed the window keeps no cut shape: it is
+// Where windows are composed the shown window keeps no cut shape: it is
 // translucent, and what lies outside the outline is taken off smoothly,
 // whatever control lies under a corner: a panel, a coloured label made after
 // the outline, an edit box brought to the front.
@@ -203,6 +203,7 @@ TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
   panel->SetColor(clWhite);
   panel->SetBevelOuter(bvNone);
   SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
+  form.ShowForm();
   SetWindowsComposed(false);
   auto* edit = Place<TEdit>(&form, 0, 221, 60, 40);
   edit->SetColor(clWhite);
