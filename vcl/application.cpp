@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -167,7 +168,12 @@ TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(WidgetAccessible);
-  QApplication::setWindowIcon(QIcon(new ProgramIcon));
+  // The icon is given when the event loop first runs: the toolkit gives a
+  // window it makes with an icon that icon twice, and the windows made by
+  // then (the first window, shown) get it once, after their first paint is
+  // on its way.
+  QTimer::singleShot(0, &toolkit_->application,
+                     [] { QApplication::setWindowIcon(QIcon(new ProgramIcon)); });
   Application = this;
 }
 
