@@ -132,19 +132,27 @@ void PrintCorners(const QRegion& shape, int rows) {
 
 // Gives the second screen of the X server twice the scale, through the
 // font resolution the toolkit reads from that screen's resources. The
-// connection stays open, so that the server keeps them.
-bool DoubleSecondScreen() {
+// connection that sets them is returned, to be closed once the toolkit has
+// connected: the server forgets them when its last client goes.
+xcb_connection_t* DoubleSecondScreen() {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
   if (xcb_connection_has_error(connection) != 0 || screen.rem < 2) {
-    return false;
+    xcb_disconnect(connection);
+    return nullptr;
   }
   xcb_screen_next(&screen);
   const std::string resources = "Xft.dpi:\t192\n";
   const xcb_void_cookie_t set = xcb_change_property_checked(
       connection, XCB_PROP_MODE_REPLACE, screen.data->root, XCB_ATOM_RESOURCE_MANAGER,
       XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
-  return xcb_request_check(connection, set) == nullptr;
+  xcb_generic_error_t* error = xcb_request_check(connection, set);
+  if (error != nullptr) {
+    std::free(error);
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return connection;
 }
 
 int PrintOutlines() {
@@ -181,11 +189,18 @@ int main(int argc, char** argv) {
     std::cerr << why << '\n';
     return 2;
   }
-  if (argc > 1 && std::string(argv[1]) == "outline" && !DoubleSecondScreen()) {
-    std::cerr << "needs an X server with two screens\n";
-    return 1;
+  xcb_connection_t* resources = nullptr;
+  if (argc > 1 && std::string(argv[1]) == "outline") {
+    resources = DoubleSecondScreen();
+    if (resources == nullptr) {
+      std::cerr << "needs an X server with two screens\n";
+      return 1;
+    }
   }
   vcl::TApplication application(argc, argv);
+  if (resources != nullptr) {
+    xcb_disconnect(resources);
+  }
   if (application.ParamStr(1) == "caret") {
     return PrintCaret(application.ParamStr(2));
   }
