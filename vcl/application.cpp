@@ -82,8 +82,8 @@ QAccessibleInterface* WidgetAccessible(const QString&, QObject* object) {
 // The program's icon: every picture compiled into it under the folder an
 // icon theme uses, ":/icons/hicolor/<size>/apps/". Every window, boxes
 // included, carries it unless it has one of its own. The pictures are found
-// by their folders' names, and each is read only when a window first asks
-// for its size: making the application object decodes none.
+// by their folders' names and read only when a window asks for a size, and
+// not kept: the window system keeps the icon a window was given.
 class ProgramIcon : public QIconEngine {
  public:
   ProgramIcon() {
@@ -93,8 +93,7 @@ class ProgramIcon : public QIconEngine {
       const QStringList size = folders.fileName().split(QLatin1Char('x'));
       QDirIterator pictures(folder + QStringLiteral("/apps"), QDir::Files);
       if (size.size() == 2 && pictures.hasNext()) {
-        pictures_.append(
-            {QSize(size[0].toInt(), size[1].toInt()), pictures.next(), std::make_shared<QImage>()});
+        pictures_.append({QSize(size[0].toInt(), size[1].toInt()), pictures.next()});
       }
     }
     std::sort(pictures_.begin(), pictures_.end(),
@@ -106,17 +105,14 @@ class ProgramIcon : public QIconEngine {
       return QPixmap();
     }
     // The smallest picture at least this large, else the largest, scaled.
-    Picture* best = &pictures_.back();
-    for (Picture& picture : pictures_) {
+    const Picture* best = &pictures_.back();
+    for (const Picture& picture : pictures_) {
       if (picture.size.width() >= size.width() && picture.size.height() >= size.height()) {
         best = &picture;
         break;
       }
     }
-    if (best->image->isNull()) {
-      *best->image = QImage(best->path);
-    }
-    QImage image = *best->image;
+    QImage image(best->path);
     if (image.size() != size) {
       image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -147,9 +143,6 @@ class ProgramIcon : public QIconEngine {
   struct Picture {
     QSize size;
     QString path;
-    // Read once, when a window first asks for this size; the copies of the
-    // icon that every window holds share it.
-    std::shared_ptr<QImage> image;
   };
   QList<Picture> pictures_;
 };
