@@ -13,7 +13,8 @@
 //   answer_cycle [--answer_times=FILE] [Google Benchmark flags]
 //
 // --answer_times writes every answer's time as CSV (tasks, answer, wall ms,
-// this thread's processor ms).
+// this thread's processor ms). kb_per_card is the growth of the resident
+// memory over the run, divided by the number of cards judged.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -117,6 +119,17 @@ double ThreadCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The resident memory of this process in kilobytes.
+double ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) {
+      return std::atof(line.c_str() + 6);
+    }
+  }
+  return 0;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) {
     return 0;
@@ -166,6 +179,7 @@ void AnswerCycle(benchmark::State& state) {
   std::vector<double> cpuTimes;
   times.reserve(static_cast<size_t>(tasks));
   cpuTimes.reserve(static_cast<size_t>(tasks));
+  const double residentBefore = ResidentKb();
   for (auto _ : state) {
     // The focus is where a pupil types: it must be on the newest card.
     QWidget* box = QApplication::focusWidget();
@@ -191,6 +205,7 @@ void AnswerCycle(benchmark::State& state) {
   if (static_cast<int>(times.size()) != tasks) {
     return;
   }
+  const double residentAfter = ResidentKb();
   // A wrong count means the benchmark typed something else than the result,
   // and the times would not be those of right answers.
   const std::string expected = "Правильно: " + std::to_string(tasks);
@@ -209,6 +224,7 @@ void AnswerCycle(benchmark::State& state) {
   state.counters["median_ms"] = Median(times);
   state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
   state.counters["window"] = static_cast<double>(window);
+  state.counters["kb_per_card"] = (residentAfter - residentBefore) / tasks;
   answerTimes[tasks] = {std::move(times), std::move(cpuTimes)};
 }
 

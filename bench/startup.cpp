@@ -405,6 +405,14 @@ void PrintTable(const Subject& drill, const Subject& bare) {
     std::printf("%10.2f", Median(Column(drill, figure.pick)) / Median(Column(bare, figure.pick)));
   }
   std::printf("\n");
+  // Each run of the drill against the bare window's run next to it: a load
+  // that comes and goes on a shared machine touches both of a pair alike.
+  std::vector<double> paired;
+  for (size_t i = 0; i < drill.runs.size() && i < bare.runs.size(); ++i) {
+    paired.push_back(*drill.runs[i].painted / *bare.runs[i].painted);
+  }
+  std::printf("%-12s  %.2f (median of the paired runs' first paints)\n", "paint ratio",
+              Median(paired));
   std::printf("%-12s", "ready range");
   for (const Subject* subject : {&drill, &bare}) {
     const std::vector<double> ready = Column(*subject, kFigures[3].pick);

@@ -82,8 +82,8 @@ ApplicationPeer* StartApplication(const std::string& programName);
 void StopApplication(ApplicationPeer* application);
 
 // The program's icon: one picture at several sizes, each a path as for
-// LoadPicture. Every window, message boxes included, carries it from now on,
-// also windows made before.
+// LoadPicture. Every window, message boxes included, carries it once the
+// event loop has run (at the latest), also windows made before.
 void SetApplicationIcon(const std::vector<std::string>& pictures);
 
 // Dispatches events until QuitEventLoop is called.

@@ -307,4 +307,53 @@ TEST(Pictures, TheSharperVariantIsTakenOnAScreenAtTwiceTheScale) {
             "16 15 1 #ff0000\n");
 }
 
+// A private X server with two screens, which Xvfb numbers itself.
+class TwoScreenServer {
+ public:
+  TwoScreenServer() {
+    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24",
+                                           "-screen", "1", "1024x768x24", "-nolisten", "tcp"});
+    QByteArray number;
+    while (!number.endsWith('\n') && server_.waitForReadyRead(10000)) {
+      number += server_.readAllStandardOutput();
+    }
+    if (number.endsWith('\n')) {
+      display_ = ":" + QString::fromLatin1(number).trimmed();
+    }
+  }
+  ~TwoScreenServer() {
+    server_.terminate();
+    server_.waitForFinished(5000);
+  }
+  TwoScreenServer(const TwoScreenServer&) = delete;
+  TwoScreenServer& operator=(const TwoScreenServer&) = delete;
+
+  const QString& Display() const { return display_; }
+
+ private:
+  QProcess server_;
+  QString display_;
+};
+
+// A window cut at scale 1 and shown again at twice the scale keeps its cut
+// shape on the X server, now in device pixels: every outermost row of each
+// corner follows the curve at that scale.
+TEST(WindowOutline, AWindowCutAtOneScaleIsCutAgainInTheDevicePixelsOfTheNext) {
+  const TwoScreenServer server;
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  QProcessEnvironment environment = Environment(false);
+  environment.insert("DISPLAY", server.Display());
+  int exitCode = -1;
+  QString errors;
+  const QString output = RunProbe({"outline"}, environment, &exitCode, &errors);
+  ASSERT_EQ(exitCode, 0) << errors.toStdString();
+  // The insets of the 12 outermost rows of a 64 x 64 corner, in the pixels
+  // whose centres lie inside the ellipse, the same in all four corners.
+  const auto corners = [](const char* size, const std::string& insets) {
+    return size + (" " + insets) + (" " + insets) + (" " + insets) + (" " + insets) + "\n";
+  };
+  EXPECT_EQ(output.toStdString(), corners("450x261", "26,22,20,17,16,14,13,11,10,9,8,7") +
+                                      corners("900x522", "56,50,46,43,40,38,36,34,32,30,29,27"));
+}
+
 }  // namespace

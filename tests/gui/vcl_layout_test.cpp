@@ -190,9 +190,10 @@ TEST_F(LayoutTest, AtAHigherScaleTheCornersAreCurvesOfDevicePixels) {
   }
 }
 
-// Where windows are composed the window keeps no cut shape: it is
-// translucent and its background, and that of a panel under a corner, is
-// painted within the outline, smoothly.
+// Where windows are composed the shown window keeps no cut shape: it is
+// translucent, and what lies outside the outline is taken off smoothly,
+// whatever control lies under a corner: a panel, a coloured label made after
+// the outline, an edit box brought to the front.
 TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
   SetWindowsComposed(true);
   TestForm form;
@@ -203,14 +204,23 @@ TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
   panel->SetColor(clWhite);
   panel->SetBevelOuter(bvNone);
   SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
+  form.ShowForm();
   SetWindowsComposed(false);
+  auto* edit = Place<TEdit>(&form, 0, 221, 60, 40);
+  edit->SetColor(clWhite);
+  edit->BringToFront();
+  auto* label = Place<TLabel>(&form, 0, 0, 0, 0);
+  label->SetAutoSize(false);
+  label->SetBounds(390, 221, 60, 40);
+  label->SetColor(clWhite);
   EXPECT_TRUE(vcl::qt::WidgetOf(&form)->mask().isEmpty());
   EXPECT_TRUE(vcl::qt::WidgetOf(&form)->testAttribute(Qt::WA_TranslucentBackground));
 
   QImage image(450, 261, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   vcl::qt::WidgetOf(&form)->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  // Outside, on the curve, and inside, at the top (the panel) and the bottom.
+  // Outside, on the curve, and inside, at the top (the panel) and the bottom
+  // (the edit box and the label at the corners).
   for (const int y : {0, 260}) {
     SCOPED_TRACE(y);
     EXPECT_EQ(qAlpha(image.pixel(0, y)), 0);
@@ -226,8 +236,7 @@ TEST_F(LayoutTest, WhereWindowsAreComposedTheOutlineIsPaintedSmoothly) {
     }
   }
   EXPECT_GE(partial, 2) << "the curve is drawn with partly covered pixels, top and bottom";
-  // The panel's corners, over the window's own background, are those of the
-  // bare window at the bottom: the four corners mirror each other.
+  // Whatever lies under each of them, the four corners mirror each other.
   int largest = 0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {

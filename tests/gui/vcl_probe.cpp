@@ -10,13 +10,28 @@
 //                           one-pixel soft bevel and margins of 3, and prints
 //                           the first and last device-pixel columns of its
 //                           caret, counted from the box's left edge
+//   vcl_probe outline       on an X server with two screens: gives the
+//                           second twice the scale, cuts a 450 x 261 window
+//                           with corners of 64 x 64, shows it on the first
+//                           screen, then on the second; prints, for each
+//                           showing, the size of the window's X shape and
+//                           the device-pixel insets of the outermost 12 rows
+//                           of its four corners
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "forms.h"
 #include "toolkit.h"
@@ -70,6 +85,102 @@ int PrintCaret(const std::string& text) {
   return 0;
 }
 
+// The window's shape on the X server, in device pixels.
+QRegion XShape(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11->connection();
+  const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+      xcb_shape_get_rectangles_reply(
+          connection,
+          xcb_shape_get_rectangles(connection, static_cast<xcb_window_t>(window->winId()),
+                                   XCB_SHAPE_SK_BOUNDING),
+          nullptr),
+      &std::free);
+  QRegion shape;
+  if (reply != nullptr) {
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+      shape += QRect(r[i].x, r[i].y, r[i].width, r[i].height);
+    }
+  }
+  return shape;
+}
+
+// The first pixel inside the shape counted from the left and from the right,
+// on the outermost rows from the top and from the bottom.
+void PrintCorners(const QRegion& shape, int rows) {
+  const QRect bounds = shape.boundingRect();
+  const auto inset = [&](int y, bool fromLeft) {
+    for (int i = 0; i < bounds.width(); ++i) {
+      if (shape.contains(QPoint(fromLeft ? i : bounds.width() - 1 - i, y))) {
+        return i;
+      }
+    }
+    return -1;
+  };
+  std::cout << bounds.width() << 'x' << bounds.height();
+  for (const bool top : {true, false}) {
+    for (const bool left : {true, false}) {
+      std::cout << ' ';
+      for (int row = 0; row < rows; ++row) {
+        std::cout << (row > 0 ? "," : "") << inset(top ? row : bounds.height() - 1 - row, left);
+      }
+    }
+  }
+  std::cout << '\n';
+}
+
+// Gives the second screen of the X server twice the scale, through the
+// font resolution the toolkit reads from that screen's resources. The
+// connection that sets them is returned, to be closed once the toolkit has
+// connected: the server forgets them when its last client goes.
+xcb_connection_t* DoubleSecondScreen() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+  if (xcb_connection_has_error(connection) != 0 || screen.rem < 2) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  xcb_screen_next(&screen);
+  const std::string resources = "Xft.dpi:\t192\n";
+  const xcb_void_cookie_t set = xcb_change_property_checked(
+      connection, XCB_PROP_MODE_REPLACE, screen.data->root, XCB_ATOM_RESOURCE_MANAGER,
+      XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
+  xcb_generic_error_t* error = xcb_request_check(connection, set);
+  if (error != nullptr) {
+    std::free(error);
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return connection;
+}
+
+int PrintOutlines() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2 ||
+      qGuiApp->nativeInterface<QNativeInterface::QX11Application>() == nullptr) {
+    std::cerr << "needs an X server with two screens\n";
+    return 1;
+  }
+  ProbeForm form;
+  form.SetBorderStyle(vcl::bsNone);
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  vcl::SetWindowRgn(&form, vcl::CreateRoundRectRgn(0, 0, 450, 261, 64, 64), false);
+  for (QScreen* screen : {screens[0], screens[1]}) {
+    vcl::qt::WidgetOf(&form)->setScreen(screen);
+    form.ShowForm();
+    if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
+      std::cerr << "the window was not shown\n";
+      return 1;
+    }
+    PrintCorners(XShape(vcl::qt::WidgetOf(&form)), 12);
+    form.Hide();
+    QTest::qWait(50);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,9 +189,23 @@ int main(int argc, char** argv) {
     std::cerr << why << '\n';
     return 2;
   }
+  xcb_connection_t* resources = nullptr;
+  if (argc > 1 && std::string(argv[1]) == "outline") {
+    resources = DoubleSecondScreen();
+    if (resources == nullptr) {
+      std::cerr << "needs an X server with two screens\n";
+      return 1;
+    }
+  }
   vcl::TApplication application(argc, argv);
+  if (resources != nullptr) {
+    xcb_disconnect(resources);
+  }
   if (application.ParamStr(1) == "caret") {
     return PrintCaret(application.ParamStr(2));
+  }
+  if (application.ParamStr(1) == "outline") {
+    return PrintOutlines();
   }
   if (application.ParamStr(1) == "picture") {
     vcl::TPicture picture;

@@ -2,10 +2,19 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform.h"
 #include "toolkit.h"
@@ -37,6 +46,18 @@ class PanelAccessible : public QAccessibleWidget {
   }
 };
 
+// What lies above a window's controls to take off its corners is nothing to
+// assistive technology.
+class OutlineAccessible : public QAccessibleWidget {
+ public:
+  explicit OutlineAccessible(OutlineWidget* outline) : QAccessibleWidget(outline) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.invisible = true;
+    return state;
+  }
+};
+
 // Windows are announced as windows: without this a top-level widget is a
 // plain "client" area to assistive technology. A panel's announcement is a
 // notification, which a screen reader speaks when it appears.
@@ -50,8 +71,76 @@ QAccessibleInterface* WidgetAccessible(const QString&, QObject* object) {
   if (auto* note = dynamic_cast<AnnouncementWidget*>(object)) {
     return new QAccessibleWidget(note, QAccessible::Notification);
   }
+  if (auto* outline = dynamic_cast<OutlineWidget*>(object)) {
+    return new OutlineAccessible(outline);
+  }
   return nullptr;
 }
+
+// The program's icon, one picture at several sizes. Each picture's size is
+// read from its header; the picture itself is read only when a window asks
+// for that size, and not kept: the window system keeps the icon a window
+// was given.
+class LazyIcon : public QIconEngine {
+ public:
+  explicit LazyIcon(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      const QString file = ToQString(path);
+      const QSize size = QImageReader(file).size();
+      if (size.isValid()) {
+        pictures_.append({size, file});
+      }
+    }
+    std::sort(pictures_.begin(), pictures_.end(),
+              [](const Picture& a, const Picture& b) { return a.size.width() < b.size.width(); });
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    if (pictures_.isEmpty()) {
+      return QPixmap();
+    }
+    // The smallest picture at least this large, else the largest, scaled.
+    const Picture* best = &pictures_.back();
+    for (const Picture& picture : pictures_) {
+      if (picture.size.width() >= size.width() && picture.size.height() >= size.height()) {
+        best = &picture;
+        break;
+      }
+    }
+    QImage image(best->path);
+    if (image.size() != size) {
+      image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    if (mode != QIcon::Normal) {
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+    return pixmap;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const Picture& picture : pictures_) {
+      sizes.append(picture.size);
+    }
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new LazyIcon(*this); }
+
+ private:
+  struct Picture {
+    QSize size;
+    QString path;
+  };
+  QList<Picture> pictures_;
+};
 
 }  // namespace
 
@@ -86,11 +175,11 @@ void platform::StopApplication(ApplicationPeer* application) {
 
 void platform::SetApplicationIcon(const std::vector<std::string>& pictures) {
   // Every window, boxes included, carries it unless it has one of its own.
-  QIcon icon;
-  for (const std::string& path : pictures) {
-    icon.addFile(ToQString(path));
-  }
-  QApplication::setWindowIcon(icon);
+  // It is given when the event loop next runs: the toolkit gives a window
+  // it makes with an icon that icon twice, and the windows made by then (the
+  // first window, shown) get it once, after their first paint is on its way.
+  QTimer::singleShot(0, qApp,
+                     [pictures] { QApplication::setWindowIcon(QIcon(new LazyIcon(pictures))); });
 }
 
 void platform::RunEventLoop() {

@@ -1,9 +1,12 @@
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform.h"
 #include "toolkit.h"
@@ -76,17 +79,30 @@ QColor ToQColor(TColor color) {
 
 namespace {
 
-// Faces that a Windows desktop has and this one lacks, each followed by a
-// face drawn with the same character widths.
+// Faces that a Windows desktop has and this one may lack, each followed by a
+// face drawn with the same character widths. A face this desktop lacks is
+// left out: the toolkit would look for it first and ask for fallbacks of its
+// own, which costs start-up time, before it took the same stand-in.
 QStringList Families(const std::string& name) {
   const QString face = ToQString(name);
+  QString standIn;
   if (name == "Times New Roman") {
-    return {face, QStringLiteral("Liberation Serif")};
+    standIn = QStringLiteral("Liberation Serif");
+  } else if (name == "Arial" || name == "MS Sans Serif" || name == "Microsoft Sans Serif") {
+    standIn = QStringLiteral("Liberation Sans");
   }
-  if (name == "Arial" || name == "MS Sans Serif" || name == "Microsoft Sans Serif") {
-    return {face, QStringLiteral("Liberation Sans")};
+  if (standIn.isEmpty()) {
+    return {face};
   }
-  return {face};
+  static std::map<std::string, bool> installed;
+  auto known = installed.find(name);
+  if (known == installed.end()) {
+    known = installed.emplace(name, QFontDatabase::hasFamily(face)).first;
+  }
+  if (!known->second) {
+    return {standIn};
+  }
+  return {face, standIn};
 }
 
 }  // namespace

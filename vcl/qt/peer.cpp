@@ -165,7 +165,7 @@ void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool 
   palette.setColor(QPalette::Button, back);
   widget->setPalette(palette);
   // With the parent's colour nothing is painted, so the parent shows through.
-  // A window paints its own background, within its outline.
+  // A window paints its own background (see its widget).
   widget->setAutoFillBackground(!parentColor && !widget->isWindow() && !peer->paintsItself);
   if (peer->paintsItself) {
     widget->update();
@@ -274,9 +274,8 @@ void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
     const Qt::WindowFlags flags = widget->windowFlags() & ~Qt::WindowType_Mask;
     widget->setParent(above, flags | (above != nullptr ? Qt::Dialog : Qt::Window));
   }
-  if (widget->outline != nullptr) {
-    widget->ApplyOutline();
-  }
+  // The outline set while the window was hidden is applied for this showing.
+  widget->ApplyOutline();
 }
 
 void platform::ShowWindow(ControlPeer* form) {
@@ -318,7 +317,14 @@ void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion
                           bool redraw) {
   FormWidget* widget = Form(form);
   widget->outline = outline;
-  widget->ApplyOutline();
+  // A hidden window is cut in its logical pixels for now. How it is given
+  // its outline asks the display (is it composed, what is the scale), which
+  // waits for the display's answers: that is done when the window is shown.
+  if (widget->isVisible()) {
+    widget->ApplyOutline();
+  } else {
+    widget->setMask(outline != nullptr ? qt::OutlinePixels(*outline, 1) : QRegion());
+  }
   if (redraw) {
     widget->update();
   }

@@ -109,27 +109,44 @@ void SetWindowsComposed(bool composed) {
   composedOverride = composed;
 }
 
-void FillBackground(QPainter& painter, QWidget* widget) {
-  const QBrush brush = widget->palette().brush(QPalette::Window);
-  const auto* form = dynamic_cast<const FormWidget*>(widget->window());
-  if (form == nullptr || form->SmoothOutline().isEmpty()) {
-    painter.fillRect(widget->rect(), brush);
-    return;
-  }
-  painter.save();
-  // What lies beneath goes first: the edge's partly covered pixels are then
-  // covered once, by this control, not again over the window's own edge.
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(widget->rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+OutlineWidget::OutlineWidget(FormWidget* form) : QWidget(form) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(form->rect());
+  show();
+}
+
+void OutlineWidget::SetInside(const QPainterPath& inside) {
+  inside_ = inside;
+  update();
+}
+
+void OutlineWidget::paintEvent(QPaintEvent*) {
+  // The window's rectangle and the outline within it, filled by the
+  // odd-even rule: what lies outside the curve.
+  QPainterPath outside;
+  outside.addRect(QRectF(rect()));
+  outside.addPath(inside_);
+  outside.setFillRule(Qt::OddEvenFill);
+  QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(form->SmoothOutline().translated(-widget->mapTo(form, QPoint(0, 0))), brush);
-  painter.restore();
+  // What lies outside goes, in the share of each pixel it covers.
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+  painter.fillPath(outside, Qt::black);
 }
 
 void FormWidget::ApplyOutline() {
   const bool smooth = outline != nullptr && WindowsComposed();
-  smooth_ = smooth ? qt::OutlinePath(*outline) : QPainterPath();
+  if (smooth) {
+    if (smooth_ == nullptr) {
+      smooth_ = new OutlineWidget(this);
+    }
+    smooth_->SetInside(qt::OutlinePath(*outline));
+    smooth_->raise();
+  } else {
+    delete smooth_;
+    smooth_ = nullptr;
+  }
   // Translucency is chosen when the native window is made: a window made
   // the other way is made again when it is next shown.
   if (smooth != testAttribute(Qt::WA_TranslucentBackground)) {
@@ -138,22 +155,63 @@ void FormWidget::ApplyOutline() {
     }
     setAttribute(Qt::WA_TranslucentBackground, smooth);
   }
-  QRegion mask;
-  if (outline != nullptr && !smooth) {
-    // The toolkit cuts a shape in logical pixels: at a higher scale its
-    // curves would be steps of several device pixels.
-    const qreal scale = devicePixelRatioF();
-    if (scale == 1 || !ShapeNatively(qt::OutlinePixels(*outline, scale))) {
-      mask = qt::OutlinePixels(*outline, 1);
+  CutShape();
+}
+
+void FormWidget::CutShape() {
+  const bool cut = outline != nullptr && smooth_ == nullptr;
+  // The toolkit cuts a shape in logical pixels: at a higher scale its curves
+  // would be steps of several device pixels, so the native window is cut in
+  // device pixels where the platform allows it. The toolkit's own mask goes
+  // first, since clearing it afterwards would uncut the native window.
+  const qreal scale = devicePixelRatioF();
+  if (cut && scale != 1 && X11Connection() != nullptr) {
+    clearMask();
+    if (ShapeNatively(qt::OutlinePixels(*outline, scale))) {
+      return;
     }
-  } else if (nativeShape_) {
+  }
+  if (nativeShape_) {
     ShapeNatively(QRegion());
   }
-  if (mask.isEmpty()) {
-    clearMask();
+  if (cut) {
+    setMask(qt::OutlinePixels(*outline, 1));
   } else {
-    setMask(mask);
+    clearMask();
   }
+}
+
+void FormWidget::RaiseOutline() {
+  if (smooth_ != nullptr) {
+    smooth_->raise();
+  }
+}
+
+void FormWidget::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  // A control added later would lie above the outline.
+  if (event->added() && event->child() != smooth_) {
+    RaiseOutline();
+  }
+}
+
+bool FormWidget::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::Resize && smooth_ != nullptr) {
+    smooth_->setGeometry(rect());
+  }
+  // On another screen, or at another scale, the shape is cut anew in the
+  // device pixels there.
+  if (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      || event->type() == QEvent::DevicePixelRatioChange
+#endif
+  ) {
+    if (outline != nullptr) {
+      CutShape();
+    }
+  }
+  return handled;
 }
 
 // Cuts the X11 window's shape to the pixels; an empty region uncuts it.
@@ -185,8 +243,9 @@ bool FormWidget::ShapeNatively(const QRegion& pixels) {
 }
 
 void FormWidget::paintEvent(QPaintEvent*) {
+  // A translucent window gets no background from the toolkit.
   QPainter painter(this);
-  FillBackground(painter, this);
+  painter.fillRect(rect(), palette().brush(QPalette::Window));
 }
 
 }  // namespace vcl

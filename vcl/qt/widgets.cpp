@@ -112,13 +112,23 @@ ControlEvents* ControlEvents::Instance() {
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::Resize && type != QEvent::FocusIn && type != QEvent::KeyPress &&
-      type != QEvent::Wheel) {
+      type != QEvent::Wheel && type != QEvent::ZOrderChange) {
     return false;
   }
   if (!watched->isWidgetType()) {
     return false;
   }
-  TControl* control = ControlOf(static_cast<QWidget*>(watched));
+  auto* widget = static_cast<QWidget*>(watched);
+  // A control raised above its siblings stays below its window's outline.
+  if (type == QEvent::ZOrderChange) {
+    if (!widget->isWindow()) {
+      if (auto* form = dynamic_cast<FormWidget*>(widget->parentWidget())) {
+        form->RaiseOutline();
+      }
+    }
+    return false;
+  }
+  TControl* control = ControlOf(widget);
   if (control == nullptr) {
     return false;
   }
@@ -167,7 +177,10 @@ void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
   painter.restore();
 }
 
-FormWidget::FormWidget() : QWidget(nullptr, Qt::Window), ControlPeer(this) {}
+FormWidget::FormWidget() : QWidget(nullptr, Qt::Window), ControlPeer(this) {
+  // The window paints all of its background itself (see its paintEvent).
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void FormWidget::closeEvent(QCloseEvent* event) {
   // Closing by the window system takes the form's own way of closing.
@@ -186,11 +199,6 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
 
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // A panel of its own colour fills its background; one of its parent's
-  // colour lets the parent show through.
-  if (control != nullptr && !control->ParentColor()) {
-    FillBackground(painter, this);
-  }
   QRect area = rect();
   if (bevel != bvNone) {
     const bool raised = bevel == bvRaised;

@@ -57,16 +57,18 @@ QPainterPath OutlinePath(const TRegion& outline);
 
 }  // namespace qt
 
+class OutlineWidget;
+
 class FormWidget : public QWidget, public ControlPeer {
  public:
   FormWidget();
   // Gives the window its outline. Where windows are composed, the window is
-  // translucent and paints the outline smoothly; elsewhere its shape is cut,
+  // translucent and the part outside the outline is taken off smoothly,
+  // once, over whatever its controls painted; elsewhere its shape is cut,
   // in device pixels where the platform allows it.
   void ApplyOutline();
-  // The outline painted smoothly, in the window's coordinates; empty where
-  // the window's shape is cut instead.
-  const QPainterPath& SmoothOutline() const { return smooth_; }
+  // Keeps the smooth outline above every control of the window.
+  void RaiseOutline();
 
   std::shared_ptr<const TRegion> outline;
   // While the window is shown modally: its loop, and the window that was
@@ -76,12 +78,33 @@ class FormWidget : public QWidget, public ControlPeer {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Cuts the shape for the window's present scale, or takes it away.
+  void CutShape();
   bool ShapeNatively(const QRegion& pixels);
-  QPainterPath smooth_;
+  OutlineWidget* smooth_ = nullptr;
   bool nativeShape_ = false;
+};
+
+// The part of a translucent window outside its outline, taken off after the
+// window and its controls have painted: the edge's partly covered pixels
+// keep the share of what was painted there that lies inside the curve. It
+// covers the window, lies above its controls and takes no input.
+class OutlineWidget : public QWidget {
+ public:
+  explicit OutlineWidget(FormWidget* form);
+  // The outline, in the window's coordinates.
+  void SetInside(const QPainterPath& inside);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPainterPath inside_;
 };
 
 // A notification that only assistive technology sees: it has no size and
@@ -135,15 +158,9 @@ bool WindowsComposed();
 // a compositor of its own (the offscreen one).
 void SetWindowsComposed(bool composed);
 
-// Fills a control's background with its window colour, within the outline
-// its window paints smoothly.
-void FillBackground(QPainter& painter, QWidget* widget);
-
 class PanelWidget : public QWidget, public ControlPeer {
  public:
-  // The panel fills its background itself (see its paintEvent), so that
-  // under a window's smooth outline it stays inside the outline.
-  PanelWidget() : ControlPeer(this) { paintsItself = true; }
+  PanelWidget() : ControlPeer(this) {}
   QString caption;
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
