@@ -33,17 +33,17 @@ import glob
 import os
 import random
 import re
+import signal
+import subprocess
 import sys
 import time
-from decimal import Decimal
 
 import harness as h
 import scenarios as s
 from harness import check
 
-FIXED_SEEDS = (1, 2, 3)
+FIXED_SEEDS = (3, 6, 11)
 STEPS = 60
-SETTINGS_SIZE = (450, 261)
 
 KEYS = (["comma", "period", "minus", "Return", "KP_Enter", "Tab", "shift+Tab", "space",
          "Escape", "BackSpace", "Left", "Right", "Up", "Down", "ctrl+a", "ctrl+c", "ctrl+v"]
@@ -70,7 +70,7 @@ class Monkey:
         self.clock = None
         self.ended = False
         self.judged = {}
-        self.clicks = []  # the points clicked in the current step
+        self.restart_clicked = False  # whether this step pressed a button that restarts
         self.checks = 0
         self.runs_ended = 0
 
@@ -145,7 +145,7 @@ class Monkey:
     def step(self, number):
         kind = self.rng.choices(
             ["control", "point", "key", "text", "answer", "setting"],
-            weights=[5, 2, 4, 3, 6, 3])[0]
+            weights=[4, 2, 4, 3, 8, 3])[0]
         if kind == "control":
             what, node = self.rng.choice(self.targets())
             x, y, width, height = h.extents(node)
@@ -177,8 +177,21 @@ class Monkey:
             h.log(f"  (a click at {point} would hit the exit cross: none)")
             return
         h.log(f"  click {what} at {point}")
-        self.clicks.append(point)
+        self.restart_clicked |= self.starts_a_run(point)
         self.session.click_at(*point)
+
+    def starts_a_run(self, point):
+        """Whether a click at the point presses what starts a new run: the
+        new-test button, or the save button of the open settings window."""
+        buttons = [self.window.button("Новая задача")]
+        settings = self.settings()
+        if settings is not None:
+            buttons.append(h.find_one(settings, "push button", "Сохранить"))
+        for button in buttons:
+            left, top, width, height = h.extents(button)
+            if left <= point[0] < left + width and top <= point[1] < top + height:
+                return True
+        return False
 
     def click_node(self, node, what):
         x, y, width, height = h.extents(node)
@@ -186,10 +199,24 @@ class Monkey:
 
     def answer(self, number, style):
         """The newest card answered as a pupil does: a click into its box,
-        the old text selected, the answer typed and Enter."""
+        the old text selected, the answer typed and Enter. A pupil who cannot
+        answer first closes the message box or the settings window (saved or
+        by its cross), or starts a new test when the newest card is judged."""
+        alert, settings = self.alert(), self.settings()
+        if alert is not None:
+            h.log(f"step {number}: close the message box to answer")
+            self.click_node(h.find_one(alert, "push button"), "the message box's button")
+            return
+        if settings is not None:
+            button = self.rng.choice([h.find_one(settings, "push button", "Сохранить"),
+                                      s.close_button(settings)])
+            h.log(f"step {number}: {h.describe(button)} of the settings to answer")
+            self.click_node(button, h.describe(button))
+            return
         boxes = self.window.answer_boxes()
-        if not boxes or self.alert() is not None or self.settings() is not None:
-            h.log(f"step {number}: no card to answer")
+        if not boxes or self.window.read_card(boxes[-1]).read_only:
+            h.log(f"step {number}: no card to answer: a new test")
+            self.click_node(self.window.button("Новая задача"), "the new-test button")
             return
         box = boxes[-1]
         card = self.window.read_card(box)
@@ -198,8 +225,6 @@ class Monkey:
                 "empty": ""}[style]
         h.log(f"step {number}: answer {card.caption} {card.expression!r} with {text!r}")
         self.click_node(box, "its answer box")
-        if card.read_only:
-            return
         h.wait_for(lambda: h.is_focused(box), 10, "the focus in the newest answer box")
         self.session.key("ctrl+a", "BackSpace")
         if text:
@@ -221,11 +246,10 @@ class Monkey:
                 return
             h.log(f"step {number}: open the settings")
             self.click_node(self.window.button("Настройка"), "the settings button")
-            h.wait_for(self.settings, 10, "the settings window")
-            return
+            settings = h.wait_for(self.settings, 10, "the settings window")
         choice = self.rng.random()
-        if choice < 0.4:
-            button = (h.find_one(settings, "push button", "Сохранить") if choice < 0.25
+        if choice < 0.3:
+            button = (h.find_one(settings, "push button", "Сохранить") if choice < 0.2
                       else s.close_button(settings))
             h.log(f"step {number}: settings {h.describe(button)}")
             self.click_node(button, h.describe(button))
@@ -270,14 +294,12 @@ class Monkey:
         check(owned == len(modal), f"windows with an owner on the screen: {owned}, open modal "
               f"windows: {modal}")
         if self.settings() is not None and self.alert() is None:
-            import desktops
+            h.wait_for(lambda: (self.face() or (0, 0, 0, 0))[2:] == h.SETTINGS_SIZE, 10,
+                       "the settings window's face on the screen", seen=self.face)
 
-            box = h.wait_for(
-                lambda: (desktops.find_window(self.session.grab(), s.SETTINGS_COLOUR, 100)
-                         or (0, 0, 0, 0))[2:] == SETTINGS_SIZE, 10,
-                "the settings window's face on the screen",
-                seen=lambda: desktops.find_window(self.session.grab(), s.SETTINGS_COLOUR, 100))
-            check(box, "the settings window is not on the screen")
+    def face(self):
+        """The box of the settings window's face on the screen, or None."""
+        return h.find_window(self.session.grab(), h.SETTINGS_COLOUR, 100)
 
     def check_cards(self, restarted):
         cards = self.window.cards()
@@ -344,16 +366,17 @@ class Monkey:
     # -- the whole -----------------------------------------------------------
 
     def run(self):
+        # The sanitized program on a busy machine: a generous wait for it.
+        h.wait_for(lambda: self.session.app, 90, "the program on AT-SPI")
         self.window = s.MainWindow(self.session)
         self.window.wait_open_card(1, timeout=30)
         self.x11 = h.X11(self.session.display)
         try:
             self.check_all(restarted=True)
             for number in range(1, self.steps + 1):
-                buttons = self.restart_buttons()
-                self.clicks = []
+                self.restart_clicked = False
                 self.step(number)
-                self.check_all(restarted=self.restart_could_happen(buttons))
+                self.check_all(restarted=self.restart_clicked)
             self.close_modal_windows()
             h.log(f"{self.checks} checks, {self.runs_ended} runs ended; the exit cross")
             self.session.click(self.window.button("Выйти"))
@@ -361,22 +384,6 @@ class Monkey:
             check(code == 0, f"the program ended with exit code {code}")
         finally:
             self.x11.close()
-
-    def restart_buttons(self):
-        """The screen boxes of what starts a new run: the new-test button,
-        and the save button while the settings window is open."""
-        boxes = [h.extents(self.window.button("Новая задача"))]
-        settings = self.settings()
-        if settings is not None:
-            boxes.append(h.extents(h.find_one(settings, "push button", "Сохранить")))
-        return boxes
-
-    def restart_could_happen(self, buttons):
-        for x, y in self.clicks:
-            for left, top, width, height in buttons:
-                if left <= x < left + width and top <= y < top + height:
-                    return True
-        return False
 
     def close_modal_windows(self):
         """Closes a message box and the settings window, so that the exit
@@ -408,6 +415,20 @@ def sanitizer_env(folder):
     }
 
 
+def command_line(seed):
+    """The program's arguments for a seed: most seeds start a short test
+    (one to five tasks, so that runs end often) with operations, negatives
+    and digits of their own; the others start with the defaults."""
+    rng = random.Random(f"command line {seed}")
+    if rng.random() < 0.25:
+        return []
+    operations = [rng.choice("01") for _ in range(3)]
+    if "1" not in operations:
+        operations[0] = "1"
+    return [rng.choice(["5", "9", "20"]), rng.choice(["0", "1", "2"]), str(rng.randint(1, 5)),
+            rng.choice("01"), *operations]
+
+
 def run_seed(program, artifacts, seed, steps):
     name = f"monkey-{seed}"
     started = time.monotonic()
@@ -420,7 +441,7 @@ def run_seed(program, artifacts, seed, steps):
         os.remove(old)
     try:
         with h.Session(name, program, artifacts) as session:
-            session.launch(extra_env=sanitizer_env(reports))
+            session.launch(*command_line(seed), extra_env=sanitizer_env(reports))
             Monkey(session, seed, steps).run()
             found = glob.glob(os.path.join(reports, "report*"))
             check(not found, "sanitizer reports: " + ", ".join(found))
@@ -442,6 +463,10 @@ def main():
     parser.add_argument("--seed", type=int, action="append")
     parser.add_argument("--steps", type=int, default=STEPS)
     options = parser.parse_args()
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
+    if options.seed and len(options.seed) == 1:
+        return 0 if run_seed(options.program, options.artifacts, options.seed[0],
+                             options.steps) else 1
     seeds = options.seed
     if not seeds:
         fresh = os.environ.get("CIFROZOR_MONKEY_SEED") or str(random.SystemRandom().randrange(
@@ -449,11 +474,27 @@ def main():
         seeds = [*FIXED_SEEDS, int(fresh)]
         print(f"monkey: the fixed seeds {list(FIXED_SEEDS)} and the fresh seed {fresh}",
               flush=True)
-    import signal
+    # One process a seed: the accessibility client library stays bound to
+    # the bus of the first desktop a process reads. A timeout's SIGTERM goes
+    # on to the seed's process, which then ends its desktop.
+    failed = []
+    child = None
+    stopped = []
 
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
-    failed = [seed for seed in seeds if not run_seed(options.program, options.artifacts, seed,
-                                                     options.steps)]
+    def stop(number, frame):
+        stopped.append(number)
+        if child is not None:
+            child.terminate()
+
+    signal.signal(signal.SIGTERM, stop)
+    for seed in seeds:
+        child = subprocess.Popen([sys.executable, os.path.abspath(__file__), options.name,
+                                  options.program, options.artifacts, "--seed", str(seed),
+                                  "--steps", str(options.steps)])
+        if child.wait() != 0:
+            failed.append(seed)
+        if stopped:
+            return 128 + stopped[0]
     if failed:
         print(f"monkey: failed seeds {failed}", flush=True)
     return 1 if failed else 0
