@@ -403,7 +403,7 @@ class Session:
 
     # -- the program ----------------------------------------------------
 
-    def launch(self, *args, extra_env=None, wrapper=()):
+    def launch(self, *args, extra_env=None, wrapper=(), stderr=None):
         """Starts the program; `app` then finds it on AT-SPI.
 
         An argument given as bytes reaches the program byte for byte. With a
@@ -423,7 +423,7 @@ class Session:
         check("AT_SPI_BUS_ADDRESS" not in env, "the program must find the bus itself")
         self._connect_client()
         self.app_process = self._spawn("cifrozor", [*wrapper, self.program, *args], env,
-                                       service=False)
+                                       service=False, stderr=stderr)
         self.app_pid = self.app_process.pid
         if wrapper:
             self.app_pid = wait_for(self._wrapped_program, 10, "the program under the wrapper")

@@ -29,7 +29,6 @@ build) go to files, and any report fails the seed.
 """
 
 import argparse
-import glob
 import os
 import random
 import re
@@ -403,14 +402,20 @@ class Monkey:
         check(False, "the modal windows do not close")
 
 
-def sanitizer_env(folder):
-    """The sanitizers' options for the program: every report to a file in
-    the folder, the program stopped at the first."""
-    prefix = os.path.join(folder, "report")
+# What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer write
+# to standard error when they find something. (UndefinedBehaviorSanitizer
+# beside AddressSanitizer ignores log_path: standard error is where both
+# report.)
+SANITIZER_REPORT = re.compile(r"runtime error:|ERROR: \w+Sanitizer|SUMMARY: \w+Sanitizer")
+
+
+def sanitizer_env():
+    """The sanitizers' options for the program: leaks checked at its end,
+    the program stopped at the first report."""
     supp = os.path.join(os.path.dirname(__file__), "..", "lsan.supp")
     return {
-        "ASAN_OPTIONS": f"detect_leaks=1:abort_on_error=1:log_path={prefix}",
-        "UBSAN_OPTIONS": f"print_stacktrace=1:halt_on_error=1:log_path={prefix}",
+        "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1",
+        "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
         "LSAN_OPTIONS": f"suppressions={os.path.abspath(supp)}:print_suppressions=0",
     }
 
@@ -435,20 +440,29 @@ def run_seed(program, artifacts, seed, steps):
     replay = (f"/usr/bin/python3 {os.path.abspath(__file__)} monkey {program} {artifacts} "
               f"--seed {seed} --steps {steps}")
     print(f"monkey: seed {seed}, {steps} steps; replay: {replay}", flush=True)
-    reports = os.path.join(artifacts, f"{name}-sanitizer")
-    os.makedirs(reports, exist_ok=True)
-    for old in glob.glob(os.path.join(reports, "report*")):
-        os.remove(old)
+    os.makedirs(artifacts, exist_ok=True)
+    stderr_path = os.path.join(artifacts, f"{name}-stderr.log")
     try:
-        with h.Session(name, program, artifacts) as session:
-            session.launch(*command_line(seed), extra_env=sanitizer_env(reports))
-            Monkey(session, seed, steps).run()
-            found = glob.glob(os.path.join(reports, "report*"))
-            check(not found, "sanitizer reports: " + ", ".join(found))
+        with open(stderr_path, "w+b") as stderr, \
+                h.Session(name, program, artifacts) as session:
+            session.launch(*command_line(seed), extra_env=sanitizer_env(), stderr=stderr)
+            try:
+                Monkey(session, seed, steps).run()
+            except h.CheckFailed as failure:
+                code = session.app_process.poll()
+                if code is None:
+                    raise
+                raise h.CheckFailed(f"the program ended with exit code {code}: {failure}") \
+                    from None
+            stderr.seek(0)
+            said = stderr.read().decode(errors="replace")
+            check(not SANITIZER_REPORT.search(said), "a sanitizer reported")
     except h.CheckFailed as failure:
-        for path in glob.glob(os.path.join(reports, "report*")):
-            with open(path, encoding="utf-8", errors="replace") as file:
-                print(f"--- {path}\n{file.read()}", flush=True)
+        with open(stderr_path, encoding="utf-8", errors="replace") as file:
+            said = file.read()
+        if said:
+            print(f"--- the program's standard error ({stderr_path}):\n{said[-20000:]}",
+                  flush=True)
         print(f"FAILED monkey seed {seed}: {failure}\nreplay: {replay}", flush=True)
         return False
     print(f"passed monkey seed {seed} in {time.monotonic() - started:.1f} s", flush=True)
