@@ -104,16 +104,18 @@ class Monkey:
         """Waits until the program has handled the step: two readings of the
         state, 0.15 s apart, agree."""
         previous = [None]
+        process = self.session.app_process
 
         def steady():
-            check(self.session.app_process.poll() is None,
-                  f"the program ended with {self.session.app_process.returncode}")
+            if process.poll() is not None:
+                return True
             now = self.snapshot()
             same = now == previous[0]
             previous[0] = now
             return same
 
         h.wait_for(steady, 30, f"the program to settle after {what}", interval=0.15)
+        check(process.poll() is None, f"the program ended with {process.returncode} after {what}")
 
     # -- actions -----------------------------------------------------------
 
