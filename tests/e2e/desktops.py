@@ -8,64 +8,15 @@ Run one scenario: desktops.py NAME PROGRAM ARTIFACT_DIR
 import os
 import subprocess
 import sys
-import time
 
 import harness as h
 import scenarios as s
 from harness import check
 
-MAIN_COLOUR = (160, 192, 160)
-SETTINGS_COLOUR = (255, 255, 204)
-SETTINGS_SIZE = (450, 261)
-BOX_COLOUR = (239, 239, 239)  # the face of a message box in Qt's own style
 BOUND = "Верхняя граница"
 
 
 # -- windows found on the screen by their colour -------------------------
-
-
-def _aligned(row, pattern, backwards=False):
-    """The first (or last) pixel of a row of RGB bytes that has the colour."""
-    find = row.rfind if backwards else row.find
-    start, end = 0, len(row)
-    while True:
-        index = find(pattern, start, end)
-        if index < 0:
-            return None
-        if index % 3 == 0:
-            return index // 3
-        if backwards:
-            end = index + 2
-        else:
-            start = index + 1
-
-
-def find_window(screen, colour, min_width):
-    """The bounding box (x, y, width, height) of the rows that show the colour
-    over at least min_width pixels, or None: a window whose face has that
-    colour, with its rounded corners, if any, inside the box."""
-    width, height, data = screen
-    pattern = bytes(colour)
-    rows = []
-    for y in range(height):
-        row = data[y * width * 3:(y + 1) * width * 3]
-        first = _aligned(row, pattern)
-        if first is None:
-            continue
-        last = _aligned(row, pattern, backwards=True)
-        if last - first + 1 >= min_width:
-            rows.append((y, first, last))
-    if not rows:
-        return None
-    left = min(first for _, first, _ in rows)
-    right = max(last for _, _, last in rows)
-    return left, rows[0][0], right - left + 1, rows[-1][0] - rows[0][0] + 1
-
-
-def pixel(screen, x, y):
-    width, _, data = screen
-    start = (y * width + x) * 3
-    return tuple(data[start:start + 3])
 
 
 def inside(point, box, margin=0):
@@ -94,39 +45,27 @@ def check_rounded(screen, box, behind, moving, where):
     four corners (outside the 64 x 64 ellipses) show what lies behind the
     window, not the window's face and not a black or white fill."""
     x, y, width, height = box
-    check((width, height) == SETTINGS_SIZE,
+    check((width, height) == h.SETTINGS_SIZE,
           f"{where}: the settings window's face covers {width} x {height} pixels at {x},{y}, "
-          f"expected {SETTINGS_SIZE[0]} x {SETTINGS_SIZE[1]}")
+          f"expected {h.SETTINGS_SIZE[0]} x {h.SETTINGS_SIZE[1]}")
     for name, point in {"top edge": (x + width // 2, y), "left edge": (x, y + height // 2),
                         "right edge": (x + width - 1, y + height // 2),
                         "bottom edge": (x + width // 2, y + height - 1),
                         **{f"{k} inside the curve": p for k, p in
                            corner_points(box, 12).items()}}.items():
-        check(pixel(screen, *point) == SETTINGS_COLOUR,
+        check(h.pixel(screen, *point) == h.SETTINGS_COLOUR,
               f"{where}: the settings window's {name} at {point} shows "
-              f"{pixel(screen, *point)}, not its face")
+              f"{h.pixel(screen, *point)}, not its face")
     for name, point in corner_points(box, 1).items():
-        seen = pixel(screen, *point)
-        check(seen not in (SETTINGS_COLOUR, (0, 0, 0), (255, 255, 255)),
+        seen = h.pixel(screen, *point)
+        check(seen not in (h.SETTINGS_COLOUR, (0, 0, 0), (255, 255, 255)),
               f"{where}: the settings window's {name} corner at {point} is square: it shows "
               f"{seen}")
         # What lies behind the corner, unless it is a control that changes.
         if not any(inside(point, area, margin=2) for area in moving):
-            check(seen == pixel(behind, *point),
+            check(seen == h.pixel(behind, *point),
                   f"{where}: the settings window's {name} corner at {point} shows {seen}, "
-                  f"while {pixel(behind, *point)} lies behind it")
-
-
-def hold(condition, seconds, what):
-    """Checks that condition stays true for a while: for what must not
-    happen after an action whose effect has no event to wait for."""
-    deadline = time.monotonic() + seconds
-    while True:
-        problem = condition()
-        check(problem is None, f"{what}: {problem}")
-        if time.monotonic() > deadline:
-            return
-        time.sleep(0.1)
+                  f"while {h.pixel(behind, *point)} lies behind it")
 
 
 # -- weston ----------------------------------------------------------------
@@ -165,20 +104,20 @@ def check_main_below_panel(session, screen):
     # Inside the status strip's bevel at the bottom.
     for point in ((0, top), (session.width - 1, top), (5, session.height - 5),
                   (session.width - 5, session.height - 5), (session.width // 2, top + 200)):
-        check(pixel(screen, *point) == MAIN_COLOUR,
+        check(h.pixel(screen, *point) == h.MAIN_COLOUR,
               f"the main window does not fill the screen below the panel: {point} shows "
-              f"{pixel(screen, *point)}")
-    check(pixel(screen, 0, top - 1) != MAIN_COLOUR, "the main window covers weston's panel")
+              f"{h.pixel(screen, *point)}")
+    check(h.pixel(screen, 0, top - 1) != h.MAIN_COLOUR, "the main window covers weston's panel")
 
 
 def wait_settings_on_screen(session, previous=None):
     """The settings window's box on the screen, once weston shows it."""
     def shown():
-        box = find_window(session.grab(), SETTINGS_COLOUR, 100)
-        return box if box is not None and box[2:] == SETTINGS_SIZE else None
+        box = h.find_window(session.grab(), h.SETTINGS_COLOUR, 100)
+        return box if box is not None and box[2:] == h.SETTINGS_SIZE else None
 
     box = h.wait_for(shown, 10, "the settings window on the screen",
-                     seen=lambda: find_window(session.grab(), SETTINGS_COLOUR, 100))
+                     seen=lambda: h.find_window(session.grab(), h.SETTINGS_COLOUR, 100))
     if previous is not None:
         check(box == previous, f"the settings window moved from {previous} to {box}")
     return box
@@ -245,9 +184,9 @@ def wayland_weston(session):
     window.wait_open_card(2)
     # weston fades the screen in when it starts; under load the fade may still
     # run, and every colour then shows a few shades too dark.
-    h.wait_for(lambda: pixel(session.grab(), 0, h.WESTON_PANEL) == MAIN_COLOUR, 10,
+    h.wait_for(lambda: h.pixel(session.grab(), 0, h.WESTON_PANEL) == h.MAIN_COLOUR, 10,
                "the main window's colour at the top left, once weston's fade-in has ended",
-               seen=lambda: pixel(session.grab(), 0, h.WESTON_PANEL))
+               seen=lambda: h.pixel(session.grab(), 0, h.WESTON_PANEL))
     check_main_below_panel(session, session.grab())
     session.screenshot("main-window")
 
@@ -263,8 +202,8 @@ def wayland_weston(session):
     # A click on the main window beside it leaves it shown and taking keys.
     spot = point_outside(place, session)
     session.click_at(*spot)
-    hold(lambda: None if find_window(session.grab(), SETTINGS_COLOUR, 100) == place else
-         f"the screen shows it at {find_window(session.grab(), SETTINGS_COLOUR, 100)}",
+    h.hold(lambda: None if h.find_window(session.grab(), h.SETTINGS_COLOUR, 100) == place else
+         f"the screen shows it at {h.find_window(session.grab(), h.SETTINGS_COLOUR, 100)}",
          1.0, f"the settings window after a click on the main window at {spot}")
     session.key("ctrl+a")
     session.type_text("5")
@@ -291,7 +230,7 @@ def wayland_weston(session):
     card = window.answer(box, s.shown(task.result))
     s.check_judged(card, task, True, s.shown(task.result))
     window.wait_open_card(2)
-    check(find_window(session.grab(), SETTINGS_COLOUR, 100) is None,
+    check(h.find_window(session.grab(), h.SETTINGS_COLOUR, 100) is None,
           "the settings window is still on the screen")
     session.screenshot("new-run")
 
@@ -311,15 +250,15 @@ def wayland_weston(session):
     alert = h.wait_for(lambda: h.find_one(session.app, "alert"), 5, "the error box")
     message = "'abc' is not a valid floating point value"
     check(message in h.label_texts(alert), f"the error box says {h.label_texts(alert)}")
-    error_box = h.wait_for(lambda: find_window(session.grab(), BOX_COLOUR, 200), 10,
+    error_box = h.wait_for(lambda: h.find_window(session.grab(), h.BOX_COLOUR, 200), 10,
                            "the error box on the screen")
     h.log(f"weston placed the error box at {error_box[:2]}, {error_box[2]} x {error_box[3]} "
           f"with its title bar")
     session.screenshot("error-box")
     spot = point_outside(error_box, session)
     session.click_at(*spot)
-    hold(lambda: None if find_window(session.grab(), BOX_COLOUR, 200) == error_box else
-         f"the screen shows it at {find_window(session.grab(), BOX_COLOUR, 200)}",
+    h.hold(lambda: None if h.find_window(session.grab(), h.BOX_COLOUR, 200) == error_box else
+         f"the screen shows it at {h.find_window(session.grab(), h.BOX_COLOUR, 200)}",
          1.0, f"the error box after a click on the main window at {spot}")
     session.screenshot("error-box-after-click")
     session.key("Return")
@@ -337,7 +276,7 @@ def wayland_weston(session):
     check(s.HELP_TEXT in h.label_texts(alert), f"help box says {h.label_texts(alert)}")
     ok = h.find_one(alert, "push button", "OK")
     h.wait_for(lambda: h.is_focused(ok), 5, "the focus on the help box's OK button")
-    help_box = h.wait_for(lambda: find_window(session.grab(), BOX_COLOUR, 200), 10,
+    help_box = h.wait_for(lambda: h.find_window(session.grab(), h.BOX_COLOUR, 200), 10,
                           "the help box on the screen")
     h.log(f"weston placed the help box at {help_box[:2]}, {help_box[2]} x {help_box[3]} "
           f"with its title bar")
@@ -385,8 +324,8 @@ class OpenboxDesktop:
 
 
 def check_icon(x, window, what):
-    """The window's _NET_WM_ICON holds the program's icon: an image whose
-    pixels match the installed icon of the same size."""
+    """The window's _NET_WM_ICON holds the program's icon: an image of every
+    installed size, whose pixels match the installed icon of that size."""
     resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "icons",
                              "hicolor")
     icon = x.property(window, "_NET_WM_ICON") or []
@@ -396,6 +335,10 @@ def check_icon(x, window, what):
         images[(width, height)] = icon[index + 2:index + 2 + width * height]
         index += 2 + width * height
     check(images, f"the {what} carries no icon")
+    installed = sorted((int(size.split("x")[0]), int(size.split("x")[1]))
+                       for size in os.listdir(resources))
+    check(sorted(images) == installed,
+          f"the {what}'s icon has the sizes {sorted(images)}, not the installed {installed}")
     compared = []
     for (width, height), argb in sorted(images.items()):
         # The installed icon of that size, or the largest one scaled to it.
@@ -445,8 +388,8 @@ def check_settings_on_top(session, desktop, main, settings, fields, after):
     h.wait_for(lambda: h.is_focused(fields[BOUND]), 5, f"the bound field focused after {after}")
     box = session.x11.geometry(settings)
     screen = session.grab()
-    check(pixel(screen, *centre(box)) == SETTINGS_COLOUR,
-          f"after {after} the settings window's centre shows {pixel(screen, *centre(box))}")
+    check(h.pixel(screen, *centre(box)) == h.SETTINGS_COLOUR,
+          f"after {after} the settings window's centre shows {h.pixel(screen, *centre(box))}")
     h.log(f"after {after}: stacking {desktop.stacking()}, active {desktop.active_title()!r}")
 
 
@@ -484,9 +427,9 @@ def openbox_panel(session):
                seen=desktop.active_title)
     check_icon(x, main, "main window")
     screen = session.grab()
-    check(pixel(screen, 5, 5) == PANEL_COLOUR, f"the panel is covered: {pixel(screen, 5, 5)}")
-    check(pixel(screen, 5, h.OPENBOX_PANEL + 5) == MAIN_COLOUR,
-          f"the main window's top left shows {pixel(screen, 5, h.OPENBOX_PANEL + 5)}")
+    check(h.pixel(screen, 5, 5) == PANEL_COLOUR, f"the panel is covered: {h.pixel(screen, 5, 5)}")
+    check(h.pixel(screen, 5, h.OPENBOX_PANEL + 5) == h.MAIN_COLOUR,
+          f"the main window's top left shows {h.pixel(screen, 5, h.OPENBOX_PANEL + 5)}")
     session.screenshot("main-window")
 
     # The settings window: centred, modal, owned by the main window, on top,
@@ -496,9 +439,9 @@ def openbox_panel(session):
     fields = s.settings_fields(frame)
     h.wait_for(lambda: h.is_focused(fields[BOUND]), 5, "the focus in the bound field")
     settings = h.wait_for(lambda: desktop.window(s.SETTINGS_TITLE), 5, "the settings window on X")
-    wanted = ((session.width - SETTINGS_SIZE[0]) // 2,
-              h.OPENBOX_PANEL + (session.height - h.OPENBOX_PANEL - SETTINGS_SIZE[1]) // 2,
-              *SETTINGS_SIZE)
+    wanted = ((session.width - h.SETTINGS_SIZE[0]) // 2,
+              h.OPENBOX_PANEL + (session.height - h.OPENBOX_PANEL - h.SETTINGS_SIZE[1]) // 2,
+              *h.SETTINGS_SIZE)
     place = h.wait_for(
         lambda: all(abs(a - b) <= 1 for a, b in zip(x.geometry(settings), wanted))
         and x.geometry(settings), 5, f"the settings window at {wanted}: centred on the free area",
@@ -516,13 +459,13 @@ def openbox_panel(session):
 
     def painted():
         screen = session.grab()
-        return screen if all(pixel(screen, *p) == SETTINGS_COLOUR for p in inner.values()) else None
+        return screen if all(h.pixel(screen, *p) == h.SETTINGS_COLOUR for p in inner.values()) else None
 
     screen = h.wait_for(painted, 5, "the settings window's face inside its corners",
-                        seen=lambda: {n: pixel(session.grab(), *p) for n, p in inner.items()})
+                        seen=lambda: {n: h.pixel(session.grab(), *p) for n, p in inner.items()})
     for name, point in corner_points(place, 1).items():
-        check(pixel(screen, *point) == MAIN_COLOUR,
-              f"the settings window's {name} corner at {point} shows {pixel(screen, *point)}, "
+        check(h.pixel(screen, *point) == h.MAIN_COLOUR,
+              f"the settings window's {name} corner at {point} shows {h.pixel(screen, *point)}, "
               f"not the main window behind it")
     session.screenshot("settings-opened")
 
@@ -574,6 +517,12 @@ def openbox_panel(session):
     window.wait_open_card(2)
     session.screenshot("alt-tab-back")
 
+    # A message box carries the program's icon too: the help box of "/?".
+    session.stop()
+    session.launch("/?")
+    help_box = h.wait_for(lambda: desktop.window(s.HELP_CAPTION), 10, "the help box on X")
+    check_icon(x, help_box, "help box")
+
 
 def composited_x11(session):
     """With a compositing manager on X11 the settings window is translucent
@@ -596,7 +545,7 @@ def composited_x11(session):
     screen = session.grab()
     left, top, width, height = box
     quarter = 32
-    corner = [[pixel(screen, left + dx, top + dy) for dx in range(quarter)]
+    corner = [[h.pixel(screen, left + dx, top + dy) for dx in range(quarter)]
               for dy in range(quarter)]
     mirrored = {
         "top right": lambda dx, dy: (left + width - 1 - dx, top + dy),
@@ -606,20 +555,20 @@ def composited_x11(session):
     for name, place in mirrored.items():
         for dy in range(quarter):
             # Inside the curve, controls differ: the close button is at the right.
-            for dx in (dx for dx in range(quarter) if corner[dy][dx] != SETTINGS_COLOUR):
-                seen = pixel(screen, *place(dx, dy))
+            for dx in (dx for dx in range(quarter) if corner[dy][dx] != h.SETTINGS_COLOUR):
+                seen = h.pixel(screen, *place(dx, dy))
                 # Blending rounds each side its own way: a step or two apart.
                 check(all(abs(a - b) <= 3 for a, b in zip(seen, corner[dy][dx])),
                       f"the settings window's {name} corner shows {seen} at {place(dx, dy)}, "
                       f"the top left one {corner[dy][dx]} at {(left + dx, top + dy)}")
-    check(corner[0][0] == MAIN_COLOUR,
+    check(corner[0][0] == h.MAIN_COLOUR,
           f"the settings window's outermost corner shows {corner[0][0]}, not the main window")
-    blends = {c for row in corner for c in row if c not in (MAIN_COLOUR, SETTINGS_COLOUR)}
+    blends = {c for row in corner for c in row if c not in (h.MAIN_COLOUR, h.SETTINGS_COLOUR)}
     between = all(min(a, b) <= v <= max(a, b) for c in blends
-                  for v, a, b in zip(c, MAIN_COLOUR, SETTINGS_COLOUR))
+                  for v, a, b in zip(c, h.MAIN_COLOUR, h.SETTINGS_COLOUR))
     check(len(blends) >= 8 and between,
           f"the settings window's curve is not smooth: its corner blends {sorted(blends)}")
-    h.log(f"settings window's top row at its corner: {[c for c in corner[0] if c != MAIN_COLOUR]}"
+    h.log(f"settings window's top row at its corner: {[c for c in corner[0] if c != h.MAIN_COLOUR]}"
           f"; {len(blends)} blended colours in the corner")
     session.screenshot("composited-settings")
 

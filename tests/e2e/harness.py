@@ -31,6 +31,13 @@ WESTON_PANEL = 32
 # The height of the strip that the panel under openbox reserves at the top.
 OPENBOX_PANEL = 28
 
+# The faces of the program's windows and of a message box in Qt's own
+# style, as the screen shows them.
+MAIN_COLOUR = (160, 192, 160)
+SETTINGS_COLOUR = (255, 255, 204)
+SETTINGS_SIZE = (450, 261)
+BOX_COLOUR = (239, 239, 239)
+
 _DBUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -149,6 +156,7 @@ class Session:
         self._app = None
         self.display = None
         self.x11 = None  # a connection to the X server under openbox
+        self._pointer_x11 = None  # one that asks where the pointer is
         self.panel_window = None
         self.session_bus = None
         self.a11y_bus = None
@@ -371,9 +379,10 @@ class Session:
 
     def close(self):
         """Ends every process of the session, newest first, by its id."""
-        if self.x11 is not None:
-            self.x11.close()
-            self.x11 = None
+        for connection in (self.x11, self._pointer_x11):
+            if connection is not None:
+                connection.close()
+        self.x11 = self._pointer_x11 = None
         while self._processes:
             self._end(*self._processes.pop())
         if not self._log.closed:
@@ -413,7 +422,7 @@ class Session:
 
     # -- the program ----------------------------------------------------
 
-    def launch(self, *args, extra_env=None, wrapper=()):
+    def launch(self, *args, extra_env=None, wrapper=(), stderr=None):
         """Starts the program; `app` then finds it on AT-SPI.
 
         An argument given as bytes reaches the program byte for byte. With a
@@ -433,7 +442,7 @@ class Session:
         check("AT_SPI_BUS_ADDRESS" not in env, "the program must find the bus itself")
         self._connect_client()
         self.app_process = self._spawn("cifrozor", [*wrapper, self.program, *args], env,
-                                       service=False)
+                                       service=False, stderr=stderr)
         self.app_pid = self.app_process.pid
         if wrapper:
             self.app_pid = wait_for(self._wrapped_program, 10, "the program under the wrapper")
@@ -533,9 +542,17 @@ class Session:
 
     def move_pointer(self, x, y):
         # Without --sync: it waits for a motion that never comes when the
-        # pointer already stands there.
-        self._xdotool("mousemove", str(int(x)), str(int(y)))
-        time.sleep(0.05)
+        # pointer already stands there. The X server reports where it is.
+        x, y = int(x), int(y)
+        self._xdotool("mousemove", str(x), str(y))
+        wait_for(lambda: self._pointer() == (x, y), 5, f"the pointer at {x},{y}",
+                 seen=self._pointer)
+
+    def _pointer(self):
+        if self._pointer_x11 is None:
+            self._pointer_x11 = X11(self.display)
+        reply = self._pointer_x11.root.query_pointer()
+        return reply.root_x, reply.root_y
 
     def on_screen(self, node):
         """A node's position and size in the screen's pixels."""
@@ -782,6 +799,50 @@ def extents(node):
 # -- pixels ---------------------------------------------------------------
 
 
+def aligned_find(row, pattern, backwards=False):
+    """The first (or last) pixel of a row of RGB bytes that has the colour."""
+    find = row.rfind if backwards else row.find
+    start, end = 0, len(row)
+    while True:
+        index = find(pattern, start, end)
+        if index < 0:
+            return None
+        if index % 3 == 0:
+            return index // 3
+        if backwards:
+            end = index + 2
+        else:
+            start = index + 1
+
+
+def find_window(screen, colour, min_width):
+    """The bounding box (x, y, width, height) of the rows that show the colour
+    over at least min_width pixels, or None: a window whose face has that
+    colour, with its rounded corners, if any, inside the box."""
+    width, height, data = screen
+    pattern = bytes(colour)
+    rows = []
+    for y in range(height):
+        row = data[y * width * 3:(y + 1) * width * 3]
+        first = aligned_find(row, pattern)
+        if first is None:
+            continue
+        last = aligned_find(row, pattern, backwards=True)
+        if last - first + 1 >= min_width:
+            rows.append((y, first, last))
+    if not rows:
+        return None
+    left = min(first for _, first, _ in rows)
+    right = max(last for _, _, last in rows)
+    return left, rows[0][0], right - left + 1, rows[-1][0] - rows[0][0] + 1
+
+
+def pixel(screen, x, y):
+    width, _, data = screen
+    start = (y * width + x) * 3
+    return tuple(data[start:start + 3])
+
+
 def read_rgb(path, crop=None):
     """Width, height and RGB bytes of a picture, optionally cropped to
     (x, y, width, height)."""
@@ -800,6 +861,18 @@ def _parse_ppm(ppm, source):
     width, height = int(width), int(height)
     check(len(data) == width * height * 3, f"unexpected pixel count from {source}")
     return width, height, data
+
+
+def hold(condition, seconds, what):
+    """Checks that condition stays true for a while: for what must not
+    happen after an action whose effect has no event to wait for."""
+    deadline = time.monotonic() + seconds
+    while True:
+        problem = condition()
+        check(problem is None, f"{what}: {problem}")
+        if time.monotonic() > deadline:
+            return
+        time.sleep(0.1)
 
 
 def run_check(name, program, artifacts, check, screen="1280x800x24", desktop="bare"):

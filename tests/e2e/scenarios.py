@@ -15,7 +15,6 @@ import harness as h
 from harness import check
 
 SETTINGS_TITLE = "Настройки"
-SETTINGS_COLOUR = (255, 255, 204)
 DECIMALS_HEADER = "Действия с десятичными дробями"
 WHOLE_HEADER = "Действия с целыми числами"
 HELP_TEXT = ("Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
@@ -231,10 +230,10 @@ def check_end(window, wrong, right, tasks):
 
 
 def check_clock_stopped(window, seconds=2.3):
-    before = window.clock()
-    time.sleep(seconds)
-    after = window.clock()
-    check(before == after, f"the clock moved from {before} to {after} after the run")
+    """The clock stands still for longer than two of its ticks."""
+    stopped = window.clock()
+    h.hold(lambda: None if window.clock() == stopped else f"it moved on from {stopped} to "
+           f"{window.clock()}", seconds, "the clock after the run")
 
 
 def answer_all_right(window, tasks, check_operands):
@@ -360,27 +359,16 @@ def open_settings(session, window):
     return h.wait_for(lambda: settings_window(session), 5, "the settings window")
 
 
-def _aligned_find(row, pattern, backwards=False):
-    """The first (or last) pixel of a row of RGB bytes that has the colour."""
-    find = row.rfind if backwards else row.find
-    start, end = 0, len(row)
-    while (index := find(pattern, start, end)) >= 0:
-        if index % 3 == 0:
-            return index // 3
-        start, end = (start, index + 2) if backwards else (index + 1, end)
-    return None
-
-
 def settings_corners(screen, rows):
     """For each corner of the settings window on the screen, the distance
     from the window's side to its face on the outermost rows, or None while
     the window is not shown."""
     width, height, data = screen
-    face = bytes(SETTINGS_COLOUR)
+    face = bytes(h.SETTINGS_COLOUR)
     spans = {}
     for y in range(height):
         row = data[y * width * 3:(y + 1) * width * 3]
-        first, last = _aligned_find(row, face), _aligned_find(row, face, backwards=True)
+        first, last = h.aligned_find(row, face), h.aligned_find(row, face, backwards=True)
         if first is not None and last - first > 300:
             spans[y] = (first, last)
     if len(spans) < 2 * rows:
@@ -454,9 +442,10 @@ def settings(session):
     toggle(session, boxes["сложение"], False)
     toggle(session, boxes["вычитание"], False)
     session.click(boxes["умножение"])
-    time.sleep(0.3)
-    check(h.is_checked(boxes["умножение"]), "the last operation could be switched off")
+    # The next click is handled after this one: once it has taken effect, so
+    # has this one.
     toggle(session, boxes["Отрицательные числа: есть"], True)
+    check(h.is_checked(boxes["умножение"]), "the last operation could be switched off")
     chosen = {"Верхняя граница": "5", "Знаков после запятой": "0", "Заданий": "4"}
     chosen_flags = {"Отрицательные числа: есть": True, "сложение": False, "вычитание": False, "умножение": True}
     check(read_settings(dialog) == (chosen, chosen_flags), f"settings {read_settings(dialog)}")
@@ -545,7 +534,7 @@ def help_box(session):
           "the main window shows before the help box is closed")
     shot = session.screenshot("help-box")
     _, _, corner = h.read_rgb(shot, (5, session.height - 6, 1, 1))
-    check(tuple(corner) != (160, 192, 160), "the main window is on the screen behind the box")
+    check(tuple(corner) != h.MAIN_COLOUR, "the main window is on the screen behind the box")
 
     # While the box is open the main window's tree cannot be read: the window
     # is not mapped yet. But the first run has begun before the box: its
@@ -605,11 +594,10 @@ def high_density(session):
 
     # No pointer over a button: a flat button framed by the hover differs.
     session.move_pointer(session.width // 2, session.height // 2)
-    time.sleep(0.2)
     shot = session.screenshot("scale-2")
     for x, y in ((4, 4), (session.width - 5, session.height - 5), (session.width // 2, 300)):
         _, _, pixel = h.read_rgb(shot, (x, y, 1, 1))
-        check(tuple(pixel) == (160, 192, 160), f"screen pixel {x},{y} is {tuple(pixel)}")
+        check(tuple(pixel) == h.MAIN_COLOUR, f"screen pixel {x},{y} is {tuple(pixel)}")
     check_sharp_picture(shot, session.on_screen(window.button("Выйти")), "exit_glyph", frames=3)
     clock_strip = h.find_one(window.frame, "label", CLOCK).parent
     pictures = [session.on_screen(node) for node in h.find_all(clock_strip, "filler")]
@@ -650,9 +638,12 @@ def screen_reader(session):
         if number_ > 1:
             box, task = window.wait_open_card(number_)
         typed = shown(task.result if right else task.result + 1)
+        start = len(reader.spoken())
         session.type_text(typed)
         h.wait_for(lambda: h.text_of(box) == typed, 3, f"the typed {typed!r} in the box")
-        time.sleep(0.5)  # the echo of the typed keys comes first
+        # Orca echoes each typed key ("3", "comma", "7"): the verdict is
+        # looked for after the echo of the last digit.
+        reader.wait_said([c for c in typed if c.isdigit()], 10, start)
         start = len(reader.spoken())
         pressed = h.wall_clock()
         session.key("Return")

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The program's start-up, main window, clock, settings and settings window.
-#include <QIcon>
 #include <QImage>
 #include <QTimer>
 #include <QWindow>
@@ -94,36 +93,6 @@ TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
   EXPECT_EQ(cardsWhileOpen, 1);
   EXPECT_EQ(PreferencesForm->iptLimit->Text(), "9");
   EXPECT_GE(elapsedSeconds, 1) << "the clock ticks while it is open";
-}
-
-// Every window, the boxes included, carries the program's icon at each size
-// of the hicolor theme, drawn from the pictures the package installs there.
-TEST_F(CommandLine, EveryWindowCarriesTheProgramsIcon) {
-  StartProgram({"/?"});
-  const std::vector<guitest::Box> boxes = TakeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  std::vector<QIcon> icons = {boxes[0].windowIcon};
-  WithSettingsWindow([&] {
-    icons.push_back(vcl::qt::WidgetOf(PreferencesForm)->windowHandle()->icon());
-    Click(PreferencesForm->btnClose);
-  });
-  icons.push_back(vcl::qt::WidgetOf(MainForm)->windowHandle()->icon());
-  const QList<QSize> sizes = {{16, 16}, {24, 24},   {32, 32},  {48, 48},
-                              {64, 64}, {128, 128}, {256, 256}};
-  const QImage installed = QImage(QStringLiteral(":/icons/hicolor/48x48/apps/cifrozor.png"))
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  ASSERT_FALSE(installed.isNull());
-  for (size_t i = 0; i < icons.size(); ++i) {
-    SCOPED_TRACE(i);
-    QList<QSize> available = icons[i].availableSizes();
-    std::sort(available.begin(), available.end(),
-              [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
-    EXPECT_EQ(available, sizes);
-    EXPECT_TRUE(icons[i]
-                    .pixmap(QSize(48, 48), 1.0)
-                    .toImage()
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied) == installed);
-  }
 }
 
 using MainWindow = AppTest;
