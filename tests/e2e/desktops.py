@@ -139,7 +139,7 @@ def hover_weston_button(session, main, button):
     x, y, width, height = main.on_screen(button)
 
     def edge(screen):
-        return [pixel(screen, x + i, y) for i in range(width)]
+        return [h.pixel(screen, x + i, y) for i in range(width)]
 
     unframed = edge(session.grab())
 
