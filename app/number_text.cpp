@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 char DecimalMark = ',';
 
@@ -23,18 +25,60 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// 10^n for n >= 0, rounded to nearest in extended precision; infinity once it
-// leaves the extended range. The library's reading of "1e<n>" is correctly
-// rounded, which repeated multiplication beyond 10^27 would not be.
+// 10^n for n >= 0, rounded to nearest (ties to even) in extended precision;
+// infinity once it leaves the extended range. Repeated multiplication beyond
+// 10^27 would not be correctly rounded, and the C++ libraries differ in how
+// far they read long double text (MinGW's stops at the double range), so the
+// rounding is done here: 10^n = 5^n * 2^n, with 5^n computed exactly as a
+// big integer and cut to the type's 64 significant bits.
 long double PowerOfTen(int64_t n) {
   if (n > kLargestPowerOfTen) {
     return std::numeric_limits<long double>::infinity();
   }
-  char text[16] = "1e";
-  char* const end = std::to_chars(text + 2, text + sizeof text, n).ptr;
-  long double power = 0;
-  std::from_chars(text, end, power);
-  return power;
+  // 5^n in 32-bit limbs, lowest first, built by factors of up to 5^13, the
+  // largest power of five below 2^32.
+  std::vector<uint32_t> limbs = {1};
+  for (int64_t left = n; left > 0; left -= 13) {
+    uint64_t factor = 1;
+    for (int64_t i = 0; i < std::min<int64_t>(left, 13); ++i) {
+      factor *= 5;
+    }
+    uint64_t carry = 0;
+    for (uint32_t& limb : limbs) {
+      carry += limb * factor;
+      limb = static_cast<uint32_t>(carry);
+      carry >>= 32;
+    }
+    if (carry != 0) {
+      limbs.push_back(static_cast<uint32_t>(carry));
+    }
+  }
+
+  // The bits of 5^n from the top: the first 64 are the significand, the next
+  // one decides the rounding, and any bit below it breaks a tie.
+  const int64_t bit_count =
+      32 * static_cast<int64_t>(limbs.size()) - std::countl_zero(limbs.back());
+  const auto bit = [&](int64_t index) -> uint64_t {
+    return index < 0 ? 0 : limbs[index / 32] >> (index % 32) & 1;
+  };
+  uint64_t significand = 0;
+  for (int64_t i = bit_count - 1; i >= bit_count - 64; --i) {
+    significand = significand << 1 | bit(i);
+  }
+  int64_t shift = bit_count - 64;
+  const bool half = bit(bit_count - 65) != 0;
+  bool below_half = false;
+  for (int64_t i = 0; i < bit_count - 65 && !below_half; ++i) {
+    below_half = bit(i) != 0;
+  }
+  if (half && (below_half || (significand & 1) != 0)) {
+    ++significand;
+    if (significand == 0) {
+      significand = uint64_t{1} << 63;
+      ++shift;
+    }
+  }
+  return std::ldexp(static_cast<long double>(significand), static_cast<int>(shift + n));
 }
 
 // digits * 10^power: one multiplication, or one division for a negative power,

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <locale>
@@ -393,6 +394,32 @@ TEST(RoundToDecimals, RoundsTheTable) {
   CheckRoundings();
 }
 
+// Floating-point traps, set in both places where arithmetic runs: the x87
+// control word (long double) and MXCSR (double). The exception bits of
+// <cfenv> are the mask bits of the x87 word, and those of MXCSR shifted by 7.
+// Only glibc has calls for traps; this works with every C library.
+constexpr int kMxcsrMaskShift = 7;
+
+void SetTraps(int excepts) {
+  uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<uint16_t>((control | FE_ALL_EXCEPT) & ~excepts);
+  asm volatile("fldcw %0" : : "m"(control));
+  uint32_t mxcsr = 0;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  mxcsr = (mxcsr | FE_ALL_EXCEPT << kMxcsrMaskShift) & ~(excepts << kMxcsrMaskShift);
+  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+// The exceptions that trap in both places.
+int Traps() {
+  uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  uint32_t mxcsr = 0;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return ~control & ~(mxcsr >> kMxcsrMaskShift) & FE_ALL_EXCEPT;
+}
+
 // An overflow inside the reading must neither trap nor leave its flag for
 // the arithmetic that comes after; flags raised before stay raised.
 TEST(ParseNumber, LeavesTheFloatingPointStateAsItFoundIt) {
@@ -404,12 +431,12 @@ TEST(ParseNumber, LeavesTheFloatingPointStateAsItFoundIt) {
   std::feclearexcept(FE_ALL_EXCEPT);
 
   constexpr int kTrapped = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
-  feenableexcept(kTrapped);
+  SetTraps(kTrapped);
   EXPECT_THROW(ParseNumber("1E4999"), ConversionError);
   EXPECT_EQ(ParseNumber("0E4999"), 0);
   EXPECT_EQ(ParseNumber("1E-4999"), 0);
-  const int still_trapped = fegetexcept();
-  fedisableexcept(FE_ALL_EXCEPT);
+  const int still_trapped = Traps();
+  SetTraps(0);
   EXPECT_EQ(still_trapped, kTrapped);
 }
 
@@ -458,6 +485,14 @@ class CommaLocale : public testing::Test {
       } catch (const std::runtime_error&) {
       }
     }
+    // MinGW's C++ library has no named locales; its C library takes
+    // Windows locale names, and the rules must not follow that locale either.
+    for (const char* name : {"Russian_Russia.1251", "German_Germany.1252", "French_France.1252"}) {
+      if (std::string(std::localeconv()->decimal_point) == ",") {
+        break;
+      }
+      std::setlocale(LC_ALL, name);
+    }
     if (std::string(std::localeconv()->decimal_point) != ",") {
       GTEST_SKIP() << "no locale with a decimal comma is installed "
                       "(generate one with: localedef -i ru_RU -f UTF-8 ru_RU.UTF-8)";
@@ -467,7 +502,10 @@ class CommaLocale : public testing::Test {
     ASSERT_STREQ(probe, "0,5") << "the C library must now write a decimal comma";
   }
 
-  void TearDown() override { std::locale::global(std::locale::classic()); }
+  void TearDown() override {
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+  }
 };
 
 TEST_F(CommaLocale, EveryTableHolds) {
