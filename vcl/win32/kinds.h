@@ -80,6 +80,24 @@ inline COLORREF ParentBackground(const ControlPeer* peer) {
   return peer->parent != nullptr ? peer->parent->backColor : peer->backColor;
 }
 
+// A copy of a picture's device pixels as a bitmap of the kind's own (32-bit
+// premultiplied, top-down), so that it outlives the picture; with
+// cutLowerLeft, every pixel of the colour of the lower-left one is made
+// transparent. Null for no picture. The caller deletes it.
+struct OwnBitmap {
+  HBITMAP handle = nullptr;
+  int width = 0;
+  int height = 0;
+};
+OwnBitmap CopyPicture(const PictureData* picture, bool cutLowerLeft);
+
+// What lies under a control that has no background of its own: its
+// parent's colour, a panel parent's face, and the faces of the siblings
+// below it that paint themselves (panels, shapes, images), drawn into the
+// control's DC (client coordinates). The kinds that paint themselves draw
+// into another's DC on WM_PRINTCLIENT.
+void PaintBeneath(const ControlPeer* peer, HDC dc);
+
 // Draws a 32-bit premultiplied bitmap at (x, y) in device pixels, the
 // source rectangle (sx, 0, width, height) of it, with the constant opacity
 // (255: as it is).

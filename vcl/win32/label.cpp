@@ -18,6 +18,27 @@ class LabelPeer : public ControlPeer {
         this, L"STATIC", WS_CHILD | WS_CLIPSIBLINGS | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
   }
 
+  // The label draws itself, the STATIC control keeping the text; so that a
+  // label of its parent's colour shows what lies beneath it.
+  bool HandleMessage(UINT message, WPARAM, LPARAM, LRESULT* result) override {
+    switch (message) {
+      case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+      case WM_PAINT:
+        Paint();
+        *result = 0;
+        return true;
+      case WM_SETTEXT:
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  // Where the STATIC control paints by itself.
   HBRUSH ControlColor(HDC dc) override {
     // The background is the label's colour, which is its parent's when it
     // takes the parent's: the parent shows through.
@@ -30,6 +51,27 @@ class LabelPeer : public ControlPeer {
   void LookChanged() override {
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), TRUE);
     InvalidateRect(hwnd, nullptr, TRUE);
+  }
+
+ private:
+  void Paint() {
+    const win32::BufferedPaint paint(hwnd);
+    HDC dc = paint.dc();
+    if (parentColor) {
+      win32::PaintBeneath(this, dc);
+    } else {
+      win32::FillColor(dc, paint.client(), backColor);
+    }
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    const HGDIOBJ old = SelectObject(dc, fontHandle);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : win32::kShadow);
+    RECT area = paint.client();
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
   }
 };
 

@@ -20,15 +20,25 @@ class PanelPeer : public ControlPeer {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
   }
 
-  bool HandleMessage(UINT message, WPARAM, LPARAM, LRESULT* result) override {
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
     switch (message) {
       case WM_ERASEBKGND:
         *result = 1;
         return true;
-      case WM_PAINT:
-        Paint();
+      case WM_PAINT: {
+        const win32::BufferedPaint paint(hwnd);
+        Draw(paint.dc(), paint.client());
         *result = 0;
         return true;
+      }
+      case WM_PRINTCLIENT: {
+        // The face under a control that shows what lies beneath it.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Draw(reinterpret_cast<HDC>(wParam), client);
+        *result = 0;
+        return true;
+      }
       case WM_SIZE:
         // The caption stays centred and the edge at the border.
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -46,11 +56,9 @@ class PanelPeer : public ControlPeer {
   HWND announcement = nullptr;
 
  private:
-  void Paint() {
-    const win32::BufferedPaint paint(hwnd);
-    HDC dc = paint.dc();
-    win32::FillColor(dc, paint.client(), backColor);
-    RECT area = paint.client();
+  void Draw(HDC dc, const RECT& client) {
+    win32::FillColor(dc, client, backColor);
+    RECT area = client;
     if (bevel != bvNone) {
       const bool raised = bevel == bvRaised;
       area = win32::DrawEdgeLine(dc, area, raised ? win32::kHighlight : win32::kShadow,
