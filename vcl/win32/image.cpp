@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// An image: a window of the layer's class that draws its picture at its
+// size from the top-left corner on its background. Also the pictures'
+// copying and drawing that the speed button shares.
+#include <cstdint>
+#include <vector>
+
+#include "kinds.h"
+
+namespace vcl {
+
+win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLeft) {
+  if (picture == nullptr) {
+    return {};
+  }
+  const Bitmap& source = BitmapOf(*picture);
+  if (source.handle == nullptr || source.deviceWidth <= 0 || source.deviceHeight <= 0) {
+    return {};
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = source.deviceWidth;
+  info.bmiHeader.biHeight = -source.deviceHeight;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (copy == nullptr) {
+    return {};
+  }
+  HDC dc = GetDC(nullptr);
+  const int rows = GetDIBits(dc, source.handle, 0, static_cast<UINT>(source.deviceHeight), bits,
+                             &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  if (rows != source.deviceHeight) {
+    DeleteObject(copy);
+    return {};
+  }
+  GdiFlush();
+  if (cutLowerLeft) {
+    auto* pixels = static_cast<uint32_t*>(bits);
+    const size_t count = static_cast<size_t>(source.deviceWidth) * source.deviceHeight;
+    const uint32_t background = pixels[count - source.deviceWidth];
+    for (size_t i = 0; i < count; ++i) {
+      if (pixels[i] == background) {
+        pixels[i] = 0;
+      }
+    }
+  }
+  return {copy, source.deviceWidth, source.deviceHeight};
+}
+
+void win32::DrawPremultiplied(HDC dc, HBITMAP bitmap, int x, int y, int sx, int width, int height,
+                              BYTE opacity) {
+  HDC source = CreateCompatibleDC(dc);
+  const HGDIOBJ old = SelectObject(source, bitmap);
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
+  GdiAlphaBlend(dc, x, y, width, height, source, sx, 0, width, height, blend);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+void win32::PaintBeneath(const ControlPeer* peer, HDC dc) {
+  RECT client{};
+  GetClientRect(peer->hwnd, &client);
+  FillColor(dc, client, ParentBackground(peer));
+  HWND parent = GetParent(peer->hwnd);
+  if (parent == nullptr) {
+    return;
+  }
+  POINT origin{0, 0};
+  MapWindowPoints(peer->hwnd, parent, &origin, 1);
+  // Draws a window whose client area starts at (x, y) in the parent.
+  const auto print = [dc, origin](HWND window, int x, int y) {
+    POINT old{};
+    OffsetViewportOrgEx(dc, x - origin.x, y - origin.y, &old);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    SetViewportOrgEx(dc, old.x, old.y, nullptr);
+  };
+  if (const ControlPeer* owner = PeerOf(parent);
+      owner != nullptr && owner->kind == platform::PeerKind::kPanel) {
+    print(parent, 0, 0);
+  }
+  const RECT mine{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+  // From the bottom of the stacking order up to the control.
+  for (HWND sibling = GetWindow(peer->hwnd, GW_HWNDLAST);
+       sibling != nullptr && sibling != peer->hwnd; sibling = GetWindow(sibling, GW_HWNDPREV)) {
+    const ControlPeer* below = PeerOf(sibling);
+    if (below == nullptr || !IsWindowVisible(sibling) ||
+        (below->kind != platform::PeerKind::kPanel && below->kind != platform::PeerKind::kShape &&
+         below->kind != platform::PeerKind::kImage)) {
+      continue;
+    }
+    RECT area{};
+    GetWindowRect(sibling, &area);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+    RECT overlap{};
+    if (IntersectRect(&overlap, &area, &mine)) {
+      print(sibling, area.left, area.top);
+    }
+  }
+}
+
+namespace {
+
+class ImagePeer : public ControlPeer {
+ public:
+  ImagePeer() : ControlPeer(platform::PeerKind::kImage) {
+    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
+  }
+  ~ImagePeer() override { Drop(); }
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
+    switch (message) {
+      case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+      case WM_PAINT: {
+        const win32::BufferedPaint paint(hwnd);
+        Draw(paint.dc(), paint.client(), true);
+        *result = 0;
+        return true;
+      }
+      case WM_PRINTCLIENT: {
+        // Under another control: only the picture, the background is there.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Draw(reinterpret_cast<HDC>(wParam), client, false);
+        *result = 0;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
+
+  void SetPicture(const PictureData* picture) {
+    Drop();
+    picture_ = win32::CopyPicture(picture, false);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+
+ private:
+  void Draw(HDC dc, const RECT& client, bool background) {
+    if (background) {
+      // Of its own colour, or showing what lies under it.
+      if (parentColor) {
+        win32::PaintBeneath(this, dc);
+      } else {
+        win32::FillColor(dc, client, backColor);
+      }
+    }
+    if (picture_.handle != nullptr) {
+      win32::DrawPremultiplied(dc, picture_.handle, 0, 0, 0, picture_.width, picture_.height, 255);
+    }
+  }
+
+  void Drop() {
+    if (picture_.handle != nullptr) {
+      DeleteObject(picture_.handle);
+    }
+    picture_ = {};
+  }
+
+  win32::OwnBitmap picture_;
+};
+
+}  // namespace
+
+ControlPeer* win32::NewImagePeer() {
+  return new ImagePeer;
+}
+
+void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
+  static_cast<ImagePeer*>(image)->SetPicture(picture);
+}
+
+}  // namespace vcl
