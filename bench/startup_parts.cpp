@@ -26,6 +26,7 @@
 #include "forms.h"
 #include "main_form.h"
 #include "preferences_form.h"
+#include "program_icon.h"
 #include "task_generator.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   vcl::TApplication application(1, arguments);
   const Clock::time_point toolkit = Clock::now();
   vcl::Application->SetTitle("Цифрозор - Десятичные дроби");
+  SetProgramIcon();
   vcl::Application->CreateForm(MainForm);
   const Clock::time_point mainForm = Clock::now();
   vcl::Application->CreateForm(PreferencesForm);

@@ -31,9 +31,10 @@
 
 namespace vcl {
 
-// A window outline: the rectangle from (left, top), width by height, whose
-// corners are cut along ellipses ellipseWidth wide and ellipseHeight high
-// (at most the rectangle's size).
+// A window outline in the window's client coordinates: the rectangle from
+// (left, top), width by height, whose corners are cut along ellipses
+// ellipseWidth wide and ellipseHeight high (at most the rectangle's size).
+// A pixel belongs to the window when its centre lies inside.
 struct TRegion {
   int left = 0;
   int top = 0;
@@ -112,7 +113,8 @@ void ShowMessageBox(BoxKind kind, const std::string& caption, const std::string&
 // Every control
 
 enum class PeerKind {
-  kForm,         // a top-level window; hidden until shown
+  kForm,         // a top-level window, hidden until shown; closing it by the
+                 // window system reports CloseRequested and closes nothing
   kPanel,        // a container that paints its background, edge and caption
   kLabel,        // one line of text, no background of its own unless coloured
   kEdit,         // a one-line edit box
@@ -123,9 +125,11 @@ enum class PeerKind {
   kScrollBox,    // a frame, a client area (the view) and two scroll bars
 };
 
-// Makes the platform object of a control of that kind: at (0, 0), size 0 x 0,
-// without parent. Windowed kinds (form, panel, edit, check box, scroll box)
-// are real windows of the platform.
+// Makes the platform object of a control of that kind, without parent and
+// hidden (its size is the platform's until the control sets its bounds,
+// which it does at once). Any kind may be a window of the platform; the
+// windowed kinds (form, panel, edit, check box, scroll box) hold children or
+// take the focus.
 ControlPeer* CreatePeer(PeerKind kind);
 // Binds the peer to its control. From now on the peer reports its events to
 // that control through PlatformEvents, until DestroyPeer.
@@ -159,9 +163,10 @@ bool IsShown(const ControlPeer* peer);
 void SetEnabled(ControlPeer* peer, bool enabled);
 
 // The control's font, text colour (the font's) and background colour. With
-// parentColor, a control other than a window and a panel paints no
-// background of its own, so its parent shows through. Kinds that paint
-// themselves (panel, shape, speed button) take only font and colours.
+// parentColor the control paints no background, so its parent shows
+// through; else it fills its background with the colour. A window always
+// fills its background, within its outline. A shape and a speed button
+// never paint a background: only their face.
 void SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor);
 void SetCursor(ControlPeer* peer, TCursor cursor);
 // The tooltip shown while the mouse rests on the control; empty: none.
