@@ -65,6 +65,17 @@ class ControlPeer {
   std::string toolTip;
   std::string accessibleName;
   bool tabStop = true;
+  TCursor cursor = crDefault;
+
+  // The tooltip control showing toolTip; null while there is none.
+  HWND toolTipWindow = nullptr;
+  // The window's Tab chain is a ring through its peers (LinkTabOrder); a peer
+  // not linked yet is a ring of its own.
+  ControlPeer* tabNext = this;
+  ControlPeer* tabPrev = this;
+  // A window: the control that has its focus, or takes it when the window
+  // is next activated.
+  HWND savedFocus = nullptr;
 
  private:
   HBRUSH backBrush_ = nullptr;
@@ -106,15 +117,51 @@ ControlPeer* PeerOf(HWND hwnd);
 // The window into which the peer's children are placed: the peer's own, but
 // a scroll box's view.
 HWND ClientWindow(const ControlPeer* peer);
+// The view of a scroll box (scroll_box.cpp).
+HWND ScrollBoxView(const ControlPeer* box);
 
-// A picture's bitmap: 32-bit premultiplied top-down pixels at its device
-// size (the @2x variant where the screen's density asks for it).
+// The window behind a control (for tests).
+inline HWND WindowOf(const TControl* control) {
+  return control->Peer()->hwnd;
+}
+
+// A picture's bitmap: 32-bit premultiplied top-down pixels, the @2x variant
+// where the screen's density asks for it; drawn ToDevice(PictureSize) large.
 struct Bitmap {
   HBITMAP handle = nullptr;
   int deviceWidth = 0;
   int deviceHeight = 0;
 };
 const Bitmap& BitmapOf(const PictureData& picture);
+
+// ---------------------------------------------------------------------------
+// Between the core's own files
+
+// Handles a message of the event loop before it is dispatched (the Tab key
+// along the chain); true when it is done with.
+bool PreTranslate(const MSG& message);
+// Deletes the peers whose deletion was put off, once no handler runs.
+void DeleteDeferredPeers();
+// Waits for one message and dispatches it; false once the thread is told to
+// quit (WM_QUIT), which ends every loop.
+bool PumpMessage();
+// Whether QuitEventLoop was called: every loop ends.
+bool Quitting();
+// Registers the window classes; the first call of StartApplication.
+void RegisterClasses();
+// Moves the peer's window to its bounds at the screen's density: a
+// control's in its parent's client area, a window's client area on the
+// screen.
+void PlaceWindow(ControlPeer* peer);
+// A top-level window of the layer's class, owned by nothing, hidden.
+HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
+// The window that is shown modally on top; null when none is.
+ControlPeer* ModalForm();
+// A window is about to be hidden (SetVisible): a modal one gives the other
+// windows their input back first, so that the system activates one of them.
+void FormHiding(ControlPeer* form);
+// The program's icons (SetApplicationIcon), given to a window; null before.
+void ApplyIcon(HWND window);
 
 // ---------------------------------------------------------------------------
 // The kinds of controls (one file each), made by CreatePeer
