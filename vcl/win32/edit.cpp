@@ -87,8 +87,7 @@ class EditPeer : public ControlPeer {
   }
 
   void LookChanged() override {
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), FALSE);
-    // A new font resets the margins, and its height moves the line.
+    // A new font (the core has sent it) resets the margins, and its height moves the line.
     ApplyMargins();
     FrameChanged();
   }

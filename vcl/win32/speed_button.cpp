@@ -134,7 +134,7 @@ class SpeedButtonPeer : public ControlPeer {
     } else if (down_ && count_ >= 3) {
       index = 2;
     }
-    const int glyphWidth = glyph_.handle != nullptr ? glyph_.width / count_ : 0;
+    const int glyphWidth = glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0;
     const HGDIOBJ oldFont = SelectObject(dc, fontHandle);
     SIZE text{};
     if (!caption.empty()) {
@@ -144,9 +144,9 @@ class SpeedButtonPeer : public ControlPeer {
     const int offset = down_ ? win32::ToDevice(1) : 0;
     const int left = (client.right - (glyphWidth + spacing + text.cx)) / 2 + offset;
     if (glyphWidth > 0) {
-      const int top = (client.bottom - glyph_.height) / 2 + offset;
-      win32::DrawPremultiplied(dc, glyph_.handle, left, top, index * glyphWidth, glyphWidth,
-                               glyph_.height, !enabled && count_ < 2 ? 128 : 255);
+      const int top = (client.bottom - glyph_.drawHeight) / 2 + offset;
+      win32::DrawPicturePart(dc, glyph_, count_, index, left, top,
+                             !enabled && count_ < 2 ? 128 : 255);
     }
     if (text.cx > 0) {
       SetBkMode(dc, TRANSPARENT);
