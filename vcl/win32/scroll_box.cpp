@@ -91,6 +91,13 @@ class ScrollBoxPeer : public ControlPeer {
     info.nPage = static_cast<UINT>(page_[vertical]);
     info.nPos = std::clamp(position, 0, maximum_[vertical]);
     SetScrollInfo(bars[vertical], SB_CTL, &info, TRUE);
+    if (info.nPos != shown_[vertical]) {
+      shown_[vertical] = info.nPos;
+      // The children have moved one by one, each with its old picture
+      // copied along; the view is drawn anew at the new position whole.
+      RedrawWindow(view.hwnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
   }
 
   ViewPeer view;
@@ -157,6 +164,8 @@ class ScrollBoxPeer : public ControlPeer {
 
   int maximum_[2] = {0, 0};
   int page_[2] = {1, 1};
+  // The position the view was last drawn at.
+  int shown_[2] = {0, 0};
 };
 
 ViewPeer::ViewPeer(ScrollBoxPeer* box) : ControlPeer(platform::PeerKind::kScrollBox), box_(box) {
