@@ -38,10 +38,6 @@ class CheckBoxPeer : public ControlPeer {
     return BackBrush();
   }
 
-  void LookChanged() override {
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), TRUE);
-  }
-
   bool Checked() const { return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
   void SetChecked(bool checked) {

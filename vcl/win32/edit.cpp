@@ -87,8 +87,7 @@ class EditPeer : public ControlPeer {
   }
 
   void LookChanged() override {
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), FALSE);
-    // A new font resets the margins, and its height moves the line.
+    // A new font (the core has sent it) resets the margins, and its height moves the line.
     ApplyMargins();
     FrameChanged();
   }
@@ -162,8 +161,9 @@ class EditPeer : public ControlPeer {
     area->bottom = std::max(area->top, area->bottom - bevel);
     // The line sits in the middle of the room left.
     const int spare = std::max(0, static_cast<int>(area->bottom - area->top) - LineHeight());
-    area->top += spare / 2;
-    area->bottom -= spare - spare / 2;
+    // An odd pixel goes above it.
+    area->top += spare - spare / 2;
+    area->bottom -= spare / 2;
     return result;
   }
 

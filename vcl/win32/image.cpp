@@ -49,15 +49,22 @@ win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLef
       }
     }
   }
-  return {copy, source.deviceWidth, source.deviceHeight};
+  const platform::Size size = platform::PictureSize(*picture);
+  return {copy, source.deviceWidth, source.deviceHeight, ToDevice(size.width),
+          ToDevice(size.height)};
 }
 
-void win32::DrawPremultiplied(HDC dc, HBITMAP bitmap, int x, int y, int sx, int width, int height,
-                              BYTE opacity) {
+void win32::DrawPicturePart(HDC dc, const OwnBitmap& bitmap, int count, int index, int x, int y,
+                            BYTE opacity) {
+  const int sourceWidth = bitmap.width / count;
+  const int drawWidth = bitmap.drawWidth / count;
   HDC source = CreateCompatibleDC(dc);
-  const HGDIOBJ old = SelectObject(source, bitmap);
+  const HGDIOBJ old = SelectObject(source, bitmap.handle);
+  // Smooth where the picture is stretched to a density between its files'.
+  SetStretchBltMode(dc, HALFTONE);
   BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
-  GdiAlphaBlend(dc, x, y, width, height, source, sx, 0, width, height, blend);
+  GdiAlphaBlend(dc, x, y, drawWidth, bitmap.drawHeight, source, index * sourceWidth, 0, sourceWidth,
+                bitmap.height, blend);
   SelectObject(source, old);
   DeleteDC(source);
 }
@@ -155,7 +162,7 @@ class ImagePeer : public ControlPeer {
       }
     }
     if (picture_.handle != nullptr) {
-      win32::DrawPremultiplied(dc, picture_.handle, 0, 0, 0, picture_.width, picture_.height, 255);
+      win32::DrawPicturePart(dc, picture_, 1, 0, 0, 0, 255);
     }
   }
 

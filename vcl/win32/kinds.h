@@ -86,8 +86,12 @@ inline COLORREF ParentBackground(const ControlPeer* peer) {
 // transparent. Null for no picture. The caller deletes it.
 struct OwnBitmap {
   HBITMAP handle = nullptr;
+  // The bitmap's pixels.
   int width = 0;
   int height = 0;
+  // Its size on the screen: the picture's logical size at the density.
+  int drawWidth = 0;
+  int drawHeight = 0;
 };
 OwnBitmap CopyPicture(const PictureData* picture, bool cutLowerLeft);
 
@@ -98,15 +102,13 @@ OwnBitmap CopyPicture(const PictureData* picture, bool cutLowerLeft);
 // into another's DC on WM_PRINTCLIENT.
 void PaintBeneath(const ControlPeer* peer, HDC dc);
 
-// Draws a 32-bit premultiplied bitmap at (x, y) in device pixels, the
-// source rectangle (sx, 0, width, height) of it, with the constant opacity
-// (255: as it is).
-void DrawPremultiplied(HDC dc, HBITMAP bitmap, int x, int y, int sx, int width, int height,
-                       BYTE opacity);
+// Draws the part of the bitmap that is count parts side by side, index
+// from the left, at (x, y) in device pixels, at its size on the screen,
+// with the constant opacity (255: as it is).
+void DrawPicturePart(HDC dc, const OwnBitmap& bitmap, int count, int index, int x, int y,
+                     BYTE opacity);
 
-// The parts of some kinds, for the layer's core and for tests.
-// The window into which a scroll box's children go.
-HWND ScrollBoxView(const ControlPeer* box);
+// The parts of some kinds, for tests.
 // A scroll box's bar (a SCROLLBAR control).
 HWND ScrollBoxBar(const ControlPeer* box, bool vertical);
 // The window that holds the text a panel announced last (null before the

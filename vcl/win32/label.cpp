@@ -48,11 +48,6 @@ class LabelPeer : public ControlPeer {
     return BackBrush();
   }
 
-  void LookChanged() override {
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), TRUE);
-    InvalidateRect(hwnd, nullptr, TRUE);
-  }
-
  private:
   void Paint() {
     const win32::BufferedPaint paint(hwnd);
