@@ -21,9 +21,10 @@ namespace {
 
 using vcl::win32::WindowOf;
 
-// Dispatches what is waiting, until done holds or about two seconds passed.
-bool PumpUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 200 && !done(); ++round) {
+// Dispatches what is waiting, until done holds or the rounds (of about 10 ms)
+// are over.
+bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
+  for (int round = 0; round < rounds && !done(); ++round) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
@@ -36,8 +37,9 @@ bool PumpUntil(const std::function<bool()>& done) {
   return done();
 }
 
+// Lets the windows settle for about a fifth of a second.
 void Pump() {
-  PumpUntil([] { return false; });
+  PumpUntil([] { return false; }, 20);
 }
 
 std::wstring TextOf(HWND window) {
