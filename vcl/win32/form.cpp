@@ -74,9 +74,19 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         }
         return false;
       }
+      if (HIWORD(wParam) != 0) {
+        return false;
+      }
       if (savedFocus != nullptr && IsWindow(savedFocus) && IsChild(hwnd, savedFocus) &&
-          IsWindowVisible(savedFocus) && IsWindowEnabled(savedFocus) && HIWORD(wParam) == 0) {
+          IsWindowVisible(savedFocus) && IsWindowEnabled(savedFocus)) {
         ::SetFocus(savedFocus);
+        *result = 0;
+        return true;
+      }
+      // A window whose focus was never placed gives it to the first control
+      // of its Tab chain.
+      if (ControlPeer* first = win32::NextInChain(this, false)) {
+        ::SetFocus(first->hwnd);
         *result = 0;
         return true;
       }

@@ -311,6 +311,19 @@ void DeleteDeferredPeers() {
   }
 }
 
+ControlPeer* NextInChain(ControlPeer* from, bool back) {
+  const HWND top = TopWindow(from->hwnd);
+  for (ControlPeer* next = back ? from->tabPrev : from->tabNext; next != from;
+       next = back ? next->tabPrev : next->tabNext) {
+    if (next->control != nullptr && TakesFocus(next) && next->tabStop && next->hwnd != nullptr &&
+        TopWindow(next->hwnd) == top && IsWindowVisible(next->hwnd) &&
+        IsWindowEnabled(next->hwnd)) {
+      return next;
+    }
+  }
+  return nullptr;
+}
+
 bool PreTranslate(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) {
     return false;
@@ -330,18 +343,11 @@ bool PreTranslate(const MSG& message) {
       peer->control == nullptr) {
     return true;
   }
-  const HWND top = TopWindow(peer->hwnd);
-  for (ControlPeer* next = back ? peer->tabPrev : peer->tabNext; next != peer;
-       next = back ? next->tabPrev : next->tabNext) {
-    if (next->control != nullptr && next->tabStop && next->hwnd != nullptr &&
-        TopWindow(next->hwnd) == top && IsWindowVisible(next->hwnd) &&
-        IsWindowEnabled(next->hwnd)) {
-      ::SetFocus(next->hwnd);
-      // A box reached by Tab has its text selected, ready to be typed over.
-      if (next->kind == platform::PeerKind::kEdit && next->hwnd != nullptr) {
-        SendMessageW(next->hwnd, EM_SETSEL, 0, -1);
-      }
-      break;
+  if (ControlPeer* next = NextInChain(peer, back)) {
+    ::SetFocus(next->hwnd);
+    // A box reached by Tab has its text selected, ready to be typed over.
+    if (next->kind == platform::PeerKind::kEdit && next->hwnd != nullptr) {
+      SendMessageW(next->hwnd, EM_SETSEL, 0, -1);
     }
   }
   return true;
@@ -425,6 +431,14 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   peer->parent = parent;
   ::SetParent(peer->hwnd, parent != nullptr ? win32::ClientWindow(parent) : ParkingWindow());
   win32::PlaceWindow(peer);
+  // A control that takes the focus joins its window's Tab chain at the end,
+  // the window itself standing for the chain's start.
+  if (parent != nullptr && TakesFocus(peer) && peer->tabNext == peer) {
+    if (ControlPeer* window = win32::PeerOf(TopWindow(peer->hwnd));
+        window != nullptr && window->kind == PeerKind::kForm) {
+      LinkTabOrder(window->tabPrev, peer);
+    }
+  }
 }
 
 platform::Rect platform::Bounds(const ControlPeer* peer) {

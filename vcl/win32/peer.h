@@ -140,6 +140,9 @@ const Bitmap& BitmapOf(const PictureData& picture);
 // Handles a message of the event loop before it is dispatched (the Tab key
 // along the chain); true when it is done with.
 bool PreTranslate(const MSG& message);
+// The control after (back: before) the peer in its window's Tab chain that
+// can take the focus now; null when there is none.
+ControlPeer* NextInChain(ControlPeer* from, bool back);
 // Deletes the peers whose deletion was put off, once no handler runs.
 void DeleteDeferredPeers();
 // Waits for one message and dispatches it; false once the thread is told to
