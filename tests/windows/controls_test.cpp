@@ -150,8 +150,8 @@ TEST_F(ControlsTest, EditReportsKeysAndTypesOnlyWhatIsNotConsumed) {
   edit->SetMaxLength(3);
   edit->SetText("12345");
   EXPECT_EQ(edit->Text(), "12345");
+  // Typing goes on after the program's text.
   edit->SetText("12");
-  SendMessageW(window, EM_SETSEL, 2, 2);
   type(L'3', '3');
   type(L'4', '4');
   EXPECT_EQ(edit->Text(), "123");

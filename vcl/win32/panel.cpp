@@ -171,47 +171,19 @@ bool StatusBarObject(HWND hwnd, WPARAM wParam, LRESULT* result) {
   return true;
 }
 
-class PanelPeer : public ControlPeer {
+class PanelPeer : public win32::PaintedPeer {
  public:
-  PanelPeer() : ControlPeer(platform::PeerKind::kPanel) {
+  PanelPeer() : PaintedPeer(platform::PeerKind::kPanel) {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    switch (message) {
-      case WM_ERASEBKGND:
-        *result = 1;
-        return true;
-      case WM_PAINT: {
-        const win32::BufferedPaint paint(hwnd);
-        if (parentColor) {
-          win32::PaintBeneath(this, paint.dc());
-        }
-        Draw(paint.dc(), paint.client());
-        *result = 0;
-        return true;
-      }
-      case WM_PRINTCLIENT: {
-        // The face under a control that shows what lies beneath it.
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        Draw(reinterpret_cast<HDC>(wParam), client);
-        *result = 0;
-        return true;
-      }
-      case WM_SIZE:
-        // The caption stays centred and the edge at the border.
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return false;
-      case WM_GETOBJECT:
-        return statusBar && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT) &&
-               StatusBarObject(hwnd, wParam, result);
-      default:
-        return false;
+    if (message == WM_GETOBJECT) {
+      return statusBar && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT) &&
+             StatusBarObject(hwnd, wParam, result);
     }
+    return PaintedPeer::HandleMessage(message, wParam, lParam, result);
   }
-
-  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
 
   std::wstring caption;
   TBevelCut bevel = bvRaised;
@@ -219,12 +191,10 @@ class PanelPeer : public ControlPeer {
   HWND announcement = nullptr;
 
  private:
-  // The face: the background of the panel's own colour, the edge and the
-  // caption.
-  void Draw(HDC dc, const RECT& client) {
-    if (!parentColor) {
-      win32::FillColor(dc, client, backColor);
-    }
+  // The background of the panel's own colour (else what lies beneath), the
+  // edge and the caption.
+  void Draw(HDC dc, const RECT& client, bool onScreen) override {
+    DrawBackground(dc, client, onScreen);
     RECT area = client;
     if (bevel != bvNone) {
       const bool raised = bevel == bvRaised;
