@@ -231,6 +231,25 @@ TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {
   EXPECT_EQ(ticks, gone);
 }
 
+TEST_F(CoreTest, AssistiveTechnologyReadsTheNameGivenBeforeTheTextShown) {
+  auto* button = new vcl::TSpeedButton(form);
+  button->SetParent(form);
+  button->SetBounds(10, 10, 60, 40);
+  button->SetCaption("Настройка");
+  wchar_t text[64] = {};
+  GetWindowTextW(WindowOf(button), text, 64);
+  EXPECT_STREQ(text, L"Настройка");
+  button->SetAccessibleName("Выйти");
+  EXPECT_EQ(GetWindowTextLengthW(WindowOf(button)), 5);
+  GetWindowTextW(WindowOf(button), text, 64);
+  EXPECT_STREQ(text, L"Выйти");
+  // A short buffer takes what fits, ended.
+  wchar_t shortText[3] = {L'x', L'x', L'x'};
+  EXPECT_EQ(SendMessageW(WindowOf(button), WM_GETTEXT, 3, reinterpret_cast<LPARAM>(shortText)), 2);
+  EXPECT_STREQ(shortText, L"Вы");
+  EXPECT_EQ(button->AccessibleName(), "Выйти");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
