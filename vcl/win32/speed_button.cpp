@@ -22,10 +22,6 @@ class SpeedButtonPeer : public win32::PaintedPeer {
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     switch (message) {
-      case WM_MOUSEACTIVATE:
-        // A click activates the window but leaves the focus where it is.
-        *result = MA_ACTIVATE;
-        return true;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         SetCapture(hwnd);
