@@ -8,8 +8,6 @@
 #include "peer.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace vcl {
