@@ -140,7 +140,25 @@ void LayOutBox(HWND box, const Box& content) {
   }
   PlaceChild(box, kBoxText, textLeft, margin + (contentHeight - textHeight) / 2, textWidth,
              textHeight);
-  const int width = std::max(textLeft + textWidth + margin, buttonWidth + 2 * margin);
+  // Wide enough for the caption too, beside the icon and buttons of the title bar.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  int captionWidth = 0;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC screen = GetDC(box);
+    HGDIOBJ previous = SelectObject(screen, captionFont);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, content.caption.c_str(), static_cast<int>(content.caption.size()),
+                          &extent);
+    SelectObject(screen, previous);
+    ReleaseDC(box, screen);
+    DeleteObject(captionFont);
+    captionWidth = extent.cx * 33 / 32 + GetSystemMetrics(SM_CXSMICON) +
+                   4 * GetSystemMetrics(SM_CXSIZE) + 2 * margin;
+  }
+  const int width =
+      std::max({textLeft + textWidth + margin, buttonWidth + 2 * margin, captionWidth});
   const int buttonTop = margin + contentHeight + margin;
   PlaceChild(box, IDOK, (width - buttonWidth) / 2, buttonTop, buttonWidth, buttonHeight);
   RECT frame{0, 0, width, buttonTop + buttonHeight + margin};
