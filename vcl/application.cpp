@@ -10,9 +10,7 @@ namespace vcl {
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int argc, char** argv) : TComponent(nullptr) {
-  for (int i = 0; i < argc; ++i) {
-    params_.emplace_back(argv[i] != nullptr ? argv[i] : "");
-  }
+  params_ = platform::CommandLine(argc, argv);
   if (params_.empty()) {
     params_.emplace_back();
   }

@@ -73,6 +73,10 @@ struct Size {
 // may end the process where it cannot; false comes with a one-line reason.
 bool DisplayAvailable(std::string* why);
 
+// The program's command line in UTF-8, argument 0 first: main's arguments
+// where they are UTF-8 already, else the system's own command line.
+std::vector<std::string> CommandLine(int argc, char** argv);
+
 // Starts the platform's windowing for the program of this name (argument 0
 // of the command line; the platform sees no other argument). Every later
 // call needs it.

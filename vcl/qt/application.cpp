@@ -158,6 +158,14 @@ bool platform::DisplayAvailable(std::string* why) {
   return false;
 }
 
+std::vector<std::string> platform::CommandLine(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  }
+  return arguments;
+}
+
 ApplicationPeer* platform::StartApplication(const std::string& programName) {
   auto* peer = new ApplicationPeer(programName);
   // The same look on every platform plugin, the offscreen one included.

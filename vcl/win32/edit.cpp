@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A one-line edit box: the system's EDIT control. Around its text area the
+// non-client area holds the platform's border, then the bevels, then the
+// room that centres the line vertically, as a one-line edit box shows it.
+#include <algorithm>
+#include <string>
+
+#include "kinds.h"
+
+namespace vcl {
+
+namespace {
+
+TShiftState CurrentShift() {
+  TShiftState shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) {
+    shift |= ssShift;
+  }
+  if (GetKeyState(VK_MENU) < 0) {
+    shift |= ssAlt;
+  }
+  if (GetKeyState(VK_CONTROL) < 0) {
+    shift |= ssCtrl;
+  }
+  return shift;
+}
+
+// The system EDIT class's own procedure, for the non-client messages whose
+// default handling the box extends.
+WNDPROC SystemEditProcedure() {
+  static const WNDPROC procedure = [] {
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    return GetClassInfoExW(nullptr, L"EDIT", &info) != 0 ? info.lpfnWndProc : nullptr;
+  }();
+  return procedure;
+}
+
+class EditPeer : public ControlPeer {
+ public:
+  EditPeer() : ControlPeer(platform::PeerKind::kEdit) {
+    hwnd = win32::CreateSystemWindow(
+        this, L"EDIT", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0);
+    ApplyBorder();
+  }
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    switch (message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        swallowChar_ = false;
+        if (control != nullptr &&
+            PlatformEvents::KeyDown(control, static_cast<uint16_t>(wParam), CurrentShift())) {
+          // A consumed key types nothing either.
+          swallowChar_ = true;
+          *result = 0;
+          return true;
+        }
+        return false;
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        // A one-line box beeps at Enter, Tab and Escape; here they only
+        // reach the key handler.
+        if (swallowChar_ || wParam == L'\r' || wParam == L'\n' || wParam == L'\t' ||
+            wParam == 0x1B) {
+          swallowChar_ = false;
+          *result = 0;
+          return true;
+        }
+        return false;
+      case WM_NCCALCSIZE:
+        *result = CalculateFrame(wParam, lParam);
+        return true;
+      case WM_NCPAINT:
+        *result = PaintFrame(wParam, lParam);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  HBRUSH ControlColor(HDC dc) override {
+    SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : win32::kShadow);
+    SetBkColor(dc, backColor);
+    return BackBrush();
+  }
+
+  void LookChanged() override {
+    // A new font (the core has sent it) resets the margins, and its height moves the line.
+    ApplyMargins();
+    FrameChanged();
+  }
+
+  void SetFrame(TBorderStyle border, TBevelKind kind, TBevelCut outer, TBevelCut inner) {
+    border_ = border;
+    kind_ = kind;
+    outer_ = outer;
+    inner_ = inner;
+    ApplyBorder();
+  }
+
+  void SetMargins(int left, int right) {
+    left_ = left;
+    right_ = right;
+    ApplyMargins();
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+
+ private:
+  void ApplyBorder() {
+    // The platform's border is the sunken client edge.
+    LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    exStyle = border_ == bsNone ? exStyle & ~WS_EX_CLIENTEDGE : exStyle | WS_EX_CLIENTEDGE;
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
+    FrameChanged();
+  }
+
+  void ApplyMargins() {
+    SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                 MAKELPARAM(win32::ToDevice(left_), win32::ToDevice(right_)));
+  }
+
+  void FrameChanged() {
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  }
+
+  int BevelWidth() const {
+    if (kind_ == bkNone) {
+      return 0;
+    }
+    return win32::ToDevice((outer_ != bvNone ? 1 : 0) + (inner_ != bvNone ? 1 : 0));
+  }
+
+  int LineHeight() const {
+    HDC dc = GetDC(hwnd);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return metrics.tmHeight;
+  }
+
+  LRESULT CalculateFrame(WPARAM wParam, LPARAM lParam) {
+    RECT* area = wParam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                             : reinterpret_cast<RECT*>(lParam);
+    const RECT window = *area;
+    const LRESULT result =
+        CallWindowProcW(SystemEditProcedure(), hwnd, WM_NCCALCSIZE, wParam, lParam);
+    // Where the system's border ends, relative to the window.
+    border_inset_ = {area->left - window.left, area->top - window.top, window.right - area->right,
+                     window.bottom - area->bottom};
+    const int bevel = BevelWidth();
+    area->left += bevel;
+    area->top += bevel;
+    area->right = std::max(area->left, area->right - bevel);
+    area->bottom = std::max(area->top, area->bottom - bevel);
+    // The line sits in the middle of the room left.
+    const int spare = std::max(0, static_cast<int>(area->bottom - area->top) - LineHeight());
+    // An odd pixel goes above it.
+    area->top += spare - spare / 2;
+    area->bottom -= spare / 2;
+    return result;
+  }
+
+  LRESULT PaintFrame(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcW(SystemEditProcedure(), hwnd, WM_NCPAINT, wParam, lParam);
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    OffsetRect(&window, -window.left, -window.top);
+    HDC dc = GetWindowDC(hwnd);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    RECT area{window.left + border_inset_.left, window.top + border_inset_.top,
+              window.right - border_inset_.right, window.bottom - border_inset_.bottom};
+    if (kind_ != bkNone) {
+      for (const TBevelCut cut : {outer_, inner_}) {
+        if (cut == bvNone) {
+          continue;
+        }
+        const bool raised = cut == bvRaised;
+        const bool flat = kind_ == bkFlat;
+        area = win32::DrawEdgeLine(dc, area, flat || !raised ? win32::kShadow : win32::kHighlight,
+                                   flat || raised ? win32::kShadow : win32::kHighlight);
+      }
+    }
+    // The room above and below the line takes the box's colour.
+    win32::FillColor(dc, area, backColor);
+    ReleaseDC(hwnd, dc);
+    return result;
+  }
+
+  TBorderStyle border_ = bsSingle;
+  TBevelKind kind_ = bkNone;
+  TBevelCut outer_ = bvLowered;
+  TBevelCut inner_ = bvRaised;
+  int left_ = 0;
+  int right_ = 0;
+  RECT border_inset_{};
+  bool swallowChar_ = false;
+};
+
+EditPeer* Edit(ControlPeer* peer) {
+  return static_cast<EditPeer*>(peer);
+}
+
+}  // namespace
+
+ControlPeer* win32::NewEditPeer() {
+  return new EditPeer;
+}
+
+std::string platform::EditText(const ControlPeer* edit) {
+  const int length = GetWindowTextLengthW(edit->hwnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(edit->hwnd, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(0, copied)));
+  return win32::Narrow(text);
+}
+
+void platform::SetEditText(ControlPeer* edit, const std::string& text) {
+  // The length limit holds only for what the user types or pastes.
+  const std::wstring wide = win32::Wide(text);
+  SetWindowTextW(edit->hwnd, wide.c_str());
+  // The caret goes after the text, where typing goes on.
+  const auto end = static_cast<WPARAM>(wide.size());
+  SendMessageW(edit->hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
+}
+
+void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
+  // 0 lifts the limit.
+  SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, maxLength)), 0);
+}
+
+void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
+  SendMessageW(edit->hwnd, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
+
+void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
+                            TBevelCut outer, TBevelCut inner) {
+  Edit(edit)->SetFrame(border, kind, outer, inner);
+}
+
+void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
+  Edit(edit)->SetMargins(left, right);
+}
+
+}  // namespace vcl

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Windows on the Windows API: top-level windows of the layer's class, their
+// frame, placement, activation with the focus kept across it, modal loops
+// and the outline cut with a window region.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "peer.h"
+
+namespace vcl {
+
+namespace {
+
+DWORD StyleOf(TBorderStyle style) {
+  switch (style) {
+    case bsNone:
+      return WS_POPUP;
+    case bsSingle:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    case bsSizeable:
+      break;
+  }
+  return WS_OVERLAPPEDWINDOW;
+}
+
+class FormPeer : public ControlPeer {
+ public:
+  FormPeer() : ControlPeer(platform::PeerKind::kForm) {}
+  ~FormPeer() override;
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void ApplyOutline(bool redraw);
+  // Gives the windows disabled by the modal showing their input back.
+  void EnableOthers();
+
+  std::shared_ptr<const TRegion> outline;
+  bool maximized = false;
+  // While shown modally: whether its loop is to end, the windows it
+  // disabled and the window that was active before.
+  bool modalQuit = false;
+  std::vector<HWND> disabled;
+  HWND activeBefore = nullptr;
+};
+
+// The windows shown modally, the top one last.
+std::vector<FormPeer*> modalForms;
+
+FormPeer::~FormPeer() {
+  EnableOthers();
+  modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), this), modalForms.end());
+}
+
+FormPeer* Form(ControlPeer* peer) {
+  return static_cast<FormPeer*>(peer);
+}
+
+bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_CLOSE:
+      // The layer decides whether the window closes.
+      if (control != nullptr) {
+        PlatformEvents::CloseRequested(control);
+      }
+      *result = 0;
+      return true;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        // The focused control gets the focus back when the window is
+        // activated again, after a message box, say.
+        if (HWND focus = GetFocus(); focus != nullptr && IsChild(hwnd, focus)) {
+          savedFocus = focus;
+        }
+        return false;
+      }
+      if (HIWORD(wParam) != 0) {
+        return false;
+      }
+      if (savedFocus != nullptr && IsWindow(savedFocus) && IsChild(hwnd, savedFocus) &&
+          IsWindowVisible(savedFocus) && IsWindowEnabled(savedFocus)) {
+        ::SetFocus(savedFocus);
+        *result = 0;
+        return true;
+      }
+      // A window whose focus was never placed gives it to the first control
+      // of its Tab chain.
+      if (ControlPeer* first = win32::NextInChain(this, false)) {
+        ::SetFocus(first->hwnd);
+        *result = 0;
+        return true;
+      }
+      return false;
+    case WM_GETMINMAXINFO:
+      // Maximised, a window without a frame covers the work area, not the
+      // whole screen.
+      if (maximized) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+          limits->ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left,
+                                   monitor.rcWork.top - monitor.rcMonitor.top};
+          limits->ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left,
+                               monitor.rcWork.bottom - monitor.rcWork.top};
+        }
+      }
+      return false;
+    case WM_MOVE: {
+      // The window system may place the window elsewhere than asked.
+      const int x = static_cast<short>(LOWORD(lParam));
+      const int y = static_cast<short>(HIWORD(lParam));
+      if (!IsIconic(hwnd)) {
+        if (win32::ToDevice(bounds.left) != x) {
+          bounds.left = win32::ToLogical(x);
+        }
+        if (win32::ToDevice(bounds.top) != y) {
+          bounds.top = win32::ToLogical(y);
+        }
+      }
+      return false;
+    }
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) {
+        const int width = LOWORD(lParam);
+        const int height = HIWORD(lParam);
+        if (win32::ToDevice(bounds.width) != width) {
+          bounds.width = win32::ToLogical(width);
+        }
+        if (win32::ToDevice(bounds.height) != height) {
+          bounds.height = win32::ToLogical(height);
+        }
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void FormPeer::ApplyOutline(bool redraw) {
+  if (outline == nullptr) {
+    ::SetWindowRgn(hwnd, nullptr, redraw);
+    return;
+  }
+  // The region is in the window's coordinates, whose origin is the frame's
+  // corner.
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const int dx = origin.x - window.left;
+  const int dy = origin.y - window.top;
+  const TRegion& r = *outline;
+  ::HRGN region = ::CreateRoundRectRgn(
+      dx + win32::ToDevice(r.left), dy + win32::ToDevice(r.top),
+      dx + win32::ToDevice(r.left + r.width), dy + win32::ToDevice(r.top + r.height),
+      win32::ToDevice(r.ellipseWidth), win32::ToDevice(r.ellipseHeight));
+  // The system owns the region from now on.
+  if (::SetWindowRgn(hwnd, region, redraw) == 0) {
+    DeleteObject(region);
+  }
+}
+
+void FormPeer::EnableOthers() {
+  for (HWND window : disabled) {
+    if (IsWindow(window)) {
+      EnableWindow(window, TRUE);
+    }
+  }
+  disabled.clear();
+}
+
+}  // namespace
+
+namespace win32 {
+
+ControlPeer* NewFormPeer() {
+  auto* peer = new FormPeer;
+  CreateTopLevelWindow(peer, StyleOf(bsSizeable) | WS_CLIPCHILDREN, 0);
+  ApplyIcon(peer->hwnd);
+  return peer;
+}
+
+ControlPeer* ModalForm() {
+  return modalForms.empty() ? nullptr : modalForms.back();
+}
+
+void FormHiding(ControlPeer* form) {
+  if (std::find(modalForms.begin(), modalForms.end(), form) != modalForms.end()) {
+    Form(form)->EnableOthers();
+  }
+}
+
+}  // namespace win32
+
+void platform::SetCaption(ControlPeer* form, const std::string& caption) {
+  SetWindowTextW(form->hwnd, win32::Wide(caption).c_str());
+}
+
+void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
+  const auto old = static_cast<DWORD>(GetWindowLongPtrW(form->hwnd, GWL_STYLE));
+  const DWORD kept = old & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN | WS_MAXIMIZE);
+  SetWindowLongPtrW(form->hwnd, GWL_STYLE, static_cast<LONG_PTR>(kept | StyleOf(style)));
+  SetWindowPos(form->hwnd, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area stays where it was; the frame grows or goes around it.
+  win32::PlaceWindow(form);
+}
+
+bool platform::WorkArea(const ControlPeer* form, Rect* area) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromWindow(form->hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    return false;
+  }
+  const RECT& work = monitor.rcWork;
+  *area = {win32::ToLogical(work.left), win32::ToLogical(work.top),
+           win32::ToLogical(work.right - work.left), win32::ToLogical(work.bottom - work.top)};
+  return true;
+}
+
+void platform::MarkMaximized(ControlPeer* form) {
+  Form(form)->maximized = true;
+  if (IsWindowVisible(form->hwnd) && !IsZoomed(form->hwnd)) {
+    ::ShowWindow(form->hwnd, SW_SHOWMAXIMIZED);
+  }
+}
+
+void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
+  // The owner window: the system keeps the window above it.
+  SetWindowLongPtrW(
+      form->hwnd, GWLP_HWNDPARENT,
+      reinterpret_cast<LONG_PTR>(popupParent != nullptr ? popupParent->hwnd : nullptr));
+  Form(form)->ApplyOutline(false);
+}
+
+void platform::ShowWindow(ControlPeer* form) {
+  HWND hwnd = form->hwnd;
+  form->visible = true;
+  ::ShowWindow(hwnd, Form(form)->maximized && !IsWindowVisible(hwnd) ? SW_SHOWMAXIMIZED : SW_SHOW);
+  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  // Activation hands the window the keyboard also where no window manager
+  // does; the saved focus then returns (WM_ACTIVATE).
+  SetForegroundWindow(hwnd);
+  SetActiveWindow(hwnd);
+  if (GetActiveWindow() == hwnd && form->savedFocus != nullptr && IsWindow(form->savedFocus) &&
+      GetFocus() != form->savedFocus && IsWindowVisible(form->savedFocus)) {
+    ::SetFocus(form->savedFocus);
+  }
+}
+
+void platform::ModalBegin(ControlPeer* form) {
+  FormPeer* peer = Form(form);
+  peer->activeBefore = GetActiveWindow();
+  peer->modalQuit = false;
+  peer->disabled.clear();
+  struct Walk {
+    FormPeer* modal;
+  } walk{peer};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* walk = reinterpret_cast<Walk*>(data);
+        ControlPeer* other = win32::PeerOf(window);
+        if (window != walk->modal->hwnd && other != nullptr && other->kind == PeerKind::kForm &&
+            IsWindowEnabled(window)) {
+          EnableWindow(window, FALSE);
+          walk->modal->disabled.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  modalForms.push_back(peer);
+}
+
+void platform::ModalRun(ControlPeer* form) {
+  FormPeer* peer = Form(form);
+  while (!peer->modalQuit && !win32::Quitting() && win32::PumpMessage()) {
+  }
+}
+
+void platform::ModalQuit(ControlPeer* form) {
+  Form(form)->modalQuit = true;
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void platform::ModalEnd(ControlPeer* form) {
+  FormPeer* peer = Form(form);
+  peer->EnableOthers();
+  modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), peer), modalForms.end());
+  HWND previous = peer->activeBefore;
+  peer->activeBefore = nullptr;
+  if (previous != nullptr && IsWindow(previous) && IsWindowVisible(previous)) {
+    SetForegroundWindow(previous);
+    SetActiveWindow(previous);
+  }
+}
+
+void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline,
+                          bool redraw) {
+  Form(form)->outline = outline;
+  Form(form)->ApplyOutline(redraw);
+}
+
+}  // namespace vcl

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The screen's density, texts, colours and fonts on the Windows API.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "peer.h"
+
+namespace vcl::win32 {
+
+int Dpi() {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int value = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr) {
+      ReleaseDC(nullptr, screen);
+    }
+    return value > 0 ? value : 96;
+  }();
+  return dpi;
+}
+
+int ToDevice(int logical) {
+  return static_cast<int>(std::lround(logical * static_cast<double>(Dpi()) / 96.0));
+}
+
+int ToLogical(int device) {
+  return static_cast<int>(std::lround(device * 96.0 / Dpi()));
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(0, length)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(std::max(0, length)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+COLORREF ToColorRef(TColor color) {
+  if ((color & 0xFF000000u) == 0xFF000000u) {
+    // The low byte is the system's colour index. The program is drawn in the
+    // standard palette whatever the system's scheme (wine's differs), the
+    // same colours as on Linux.
+    switch (color & 0xFFu) {
+      case COLOR_WINDOW:
+      case COLOR_BTNHIGHLIGHT:
+        return RGB(255, 255, 255);
+      case COLOR_BTNFACE:
+        return RGB(240, 240, 240);
+      case COLOR_BTNSHADOW:
+        return RGB(160, 160, 160);
+      default:  // the window text and the other text colours
+        return RGB(0, 0, 0);
+    }
+  }
+  return color & 0xFFFFFFu;
+}
+
+HFONT FontHandle(const TFont& font) {
+  using Key = std::tuple<std::string, int, unsigned, int>;
+  static std::map<Key, HFONT> fonts;
+  const Key key{font.Name(), font.Height(), font.Style(), font.Charset()};
+  if (auto found = fonts.find(key); found != fonts.end()) {
+    return found->second;
+  }
+  LOGFONTW description{};
+  // Negative: the em size in logical pixels; positive: the whole cell. Both
+  // scale with the screen's density.
+  description.lfHeight = font.Height() < 0 ? -ToDevice(-font.Height()) : ToDevice(font.Height());
+  description.lfWeight = (font.Style() & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
+  description.lfItalic = (font.Style() & fsItalic) != 0 ? TRUE : FALSE;
+  description.lfCharSet = static_cast<BYTE>(font.Charset());
+  description.lfOutPrecision = OUT_TT_PRECIS;
+  description.lfQuality = ANTIALIASED_QUALITY;
+  const std::wstring face = Wide(font.Name()).substr(0, LF_FACESIZE - 1);
+  face.copy(description.lfFaceName, face.size());
+  HFONT handle = CreateFontIndirectW(&description);
+  fonts.emplace(key, handle);
+  return handle;
+}
+
+}  // namespace vcl::win32

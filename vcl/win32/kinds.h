@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What the kinds of controls on the Windows API share: the edge colours, a
+// one-pixel edge, painting through an off-screen bitmap, and the parts of
+// some kinds that tests reach. Private to the layer's Windows part.
+#pragma once
+
+#include <string>
+
+#include "peer.h"
+
+namespace vcl::win32 {
+
+// The light and dark sides of a raised or lowered edge.
+constexpr COLORREF kHighlight = 0x00FFFFFF;
+constexpr COLORREF kShadow = 0x00A0A0A0;
+
+// A one-pixel edge (ToDevice(1) device pixels thick) along the inside of
+// the rectangle: the first colour on the top and left sides, the second on
+// the bottom and right sides. Returns the rectangle inside it.
+inline RECT DrawEdgeLine(HDC dc, RECT rect, COLORREF topLeft, COLORREF bottomRight) {
+  const int line = ToDevice(1) > 0 ? ToDevice(1) : 1;
+  if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) {
+    return rect;
+  }
+  const auto fill = [dc](const RECT& part, COLORREF color) {
+    SetDCBrushColor(dc, color);
+    FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  };
+  fill({rect.left, rect.top, rect.right, rect.top + line}, topLeft);
+  fill({rect.left, rect.top, rect.left + line, rect.bottom}, topLeft);
+  fill({rect.left, rect.bottom - line, rect.right, rect.bottom}, bottomRight);
+  fill({rect.right - line, rect.top, rect.right, rect.bottom}, bottomRight);
+  return {rect.left + line, rect.top + line, rect.right - line, rect.bottom - line};
+}
+
+inline void FillColor(HDC dc, const RECT& rect, COLORREF color) {
+  SetDCBrushColor(dc, color);
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+// WM_PAINT of a window that draws itself whole: the drawing goes to a
+// bitmap of the window's size, copied to the screen at the end, so that
+// nothing flickers.
+class BufferedPaint {
+ public:
+  explicit BufferedPaint(HWND hwnd) : hwnd_(hwnd) {
+    screen_ = BeginPaint(hwnd, &paint_);
+    GetClientRect(hwnd, &client_);
+    dc_ = CreateCompatibleDC(screen_);
+    bitmap_ = CreateCompatibleBitmap(screen_, client_.right > 0 ? client_.right : 1,
+                                     client_.bottom > 0 ? client_.bottom : 1);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  BufferedPaint(const BufferedPaint&) = delete;
+  BufferedPaint& operator=(const BufferedPaint&) = delete;
+  ~BufferedPaint() {
+    BitBlt(screen_, 0, 0, client_.right, client_.bottom, dc_, 0, 0, SRCCOPY);
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    EndPaint(hwnd_, &paint_);
+  }
+  HDC dc() const { return dc_; }
+  const RECT& client() const { return client_; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT paint_{};
+  HDC screen_ = nullptr;
+  RECT client_{};
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+// What lies under a control that has no background of its own: its
+// parent's colour, a panel parent's face, and the faces of the siblings
+// below it that paint themselves (panels, shapes, images), drawn into the
+// control's DC (client coordinates). The kinds that paint themselves draw
+// into another's DC on WM_PRINTCLIENT.
+void PaintBeneath(const ControlPeer* peer, HDC dc);
+
+// A kind of the layer's class that draws itself whole: on the screen
+// through an off-screen bitmap, without erasing first; and its face alone
+// into another control's DC on WM_PRINTCLIENT, when it lies beneath that
+// control.
+class PaintedPeer : public ControlPeer {
+ public:
+  using ControlPeer::ControlPeer;
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
+    switch (message) {
+      case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+      case WM_PAINT: {
+        const BufferedPaint paint(hwnd);
+        Draw(paint.dc(), paint.client(), true);
+        *result = 0;
+        return true;
+      }
+      case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Draw(reinterpret_cast<HDC>(wParam), client, false);
+        *result = 0;
+        return true;
+      }
+      case WM_SIZE:
+      case WM_ENABLE:
+        // What is centred or scaled follows the size; a disabled face is
+        // greyed.
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
+
+ protected:
+  // Draws the control into the DC in its client coordinates; onScreen: in
+  // its own window, where what shows through it is drawn first.
+  virtual void Draw(HDC dc, const RECT& client, bool onScreen) = 0;
+
+  // The background of the control's own colour; with its parent's colour,
+  // what lies beneath it (on the screen) or nothing (beneath another).
+  void DrawBackground(HDC dc, const RECT& client, bool onScreen) const {
+    if (!parentColor) {
+      FillColor(dc, client, backColor);
+    } else if (onScreen) {
+      PaintBeneath(this, dc);
+    }
+  }
+};
+
+// The colour a control that draws on its parent's background paints
+// under itself: the parent's.
+inline COLORREF ParentBackground(const ControlPeer* peer) {
+  return peer->parent != nullptr ? peer->parent->backColor : peer->backColor;
+}
+
+// A copy of a picture's device pixels as a bitmap of the kind's own (32-bit
+// premultiplied, top-down), so that it outlives the picture; with
+// cutLowerLeft, every pixel of the colour of the lower-left one is made
+// transparent. Null for no picture. The caller deletes it.
+struct OwnBitmap {
+  HBITMAP handle = nullptr;
+  // The bitmap's pixels.
+  int width = 0;
+  int height = 0;
+  // Its size on the screen: the picture's logical size at the density.
+  int drawWidth = 0;
+  int drawHeight = 0;
+};
+OwnBitmap CopyPicture(const PictureData* picture, bool cutLowerLeft);
+
+// Draws the part of the bitmap that is count parts side by side, index
+// from the left, at (x, y) in device pixels, at its size on the screen,
+// with the constant opacity (255: as it is).
+void DrawPicturePart(HDC dc, const OwnBitmap& bitmap, int count, int index, int x, int y,
+                     BYTE opacity);
+
+// The parts of some kinds, for tests.
+// A scroll box's bar (a SCROLLBAR control).
+HWND ScrollBoxBar(const ControlPeer* box, bool vertical);
+// The window that holds the text a panel announced last (null before the
+// first announcement): hidden, its text the lines joined.
+HWND AnnouncementWindow(const ControlPeer* panel);
+
+}  // namespace vcl::win32

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A label: the system's STATIC control, so that its text is a window's text
+// that screen readers and other programs read.
+#include <string>
+
+#include "kinds.h"
+
+namespace vcl {
+
+namespace {
+
+class LabelPeer : public ControlPeer {
+ public:
+  LabelPeer() : ControlPeer(platform::PeerKind::kLabel) {
+    // One line, the text as it is (an ampersand is no mnemonic).
+    hwnd = win32::CreateSystemWindow(
+        this, L"STATIC", WS_CHILD | WS_CLIPSIBLINGS | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
+  }
+
+  // The label draws itself, the STATIC control keeping the text; so that a
+  // label of its parent's colour shows what lies beneath it.
+  bool HandleMessage(UINT message, WPARAM, LPARAM, LRESULT* result) override {
+    switch (message) {
+      case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+      case WM_PAINT:
+        Paint();
+        *result = 0;
+        return true;
+      case WM_SETTEXT:
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  // Where the STATIC control paints by itself.
+  HBRUSH ControlColor(HDC dc) override {
+    // The background is the label's colour, which is its parent's when it
+    // takes the parent's: the parent shows through.
+    SetTextColor(dc, textColor);
+    SetBkColor(dc, backColor);
+    SetBkMode(dc, OPAQUE);
+    return BackBrush();
+  }
+
+ private:
+  void Paint() {
+    const win32::BufferedPaint paint(hwnd);
+    HDC dc = paint.dc();
+    if (parentColor) {
+      win32::PaintBeneath(this, dc);
+    } else {
+      win32::FillColor(dc, paint.client(), backColor);
+    }
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    const HGDIOBJ old = SelectObject(dc, fontHandle);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : win32::kShadow);
+    RECT area = paint.client();
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+  }
+};
+
+}  // namespace
+
+ControlPeer* win32::NewLabelPeer() {
+  return new LabelPeer;
+}
+
+void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
+  SetWindowTextW(label->hwnd, win32::Wide(caption).c_str());
+}
+
+platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
+  const std::wstring wide = win32::Wide(text);
+  HDC dc = GetDC(nullptr);
+  HFONT font = peer->fontHandle != nullptr ? peer->fontHandle
+                                           : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  // Rounded up, so that a label sized to its text never cuts it.
+  const auto logical = [](int device) { return (device * 96 + win32::Dpi() - 1) / win32::Dpi(); };
+  return {logical(extent.cx), logical(metrics.tmHeight)};
+}
+
+}  // namespace vcl

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The controls' peers on the Windows API. Private to the layer's Windows
+// part. Every peer is a real child window (a form: a top-level window); the
+// standard controls (edit, check box, label) are the system's own classes,
+// subclassed, the others a window class of the layer. Every window's
+// messages reach its peer's HandleMessage first.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "forms.h"
+#include "graphics.h"
+#include "platform.h"
+// The system header comes after the layer's headers, which it would break
+// with its macros (see win32.h).
+#include "win32.h"
+
+namespace vcl {
+
+class ControlPeer {
+ public:
+  explicit ControlPeer(platform::PeerKind kind) : kind(kind) {}
+  ControlPeer(const ControlPeer&) = delete;
+  ControlPeer& operator=(const ControlPeer&) = delete;
+  virtual ~ControlPeer();
+
+  // A kind's own handling of a message of its window. True: handled, and
+  // *result is what the window procedure returns; false: the default
+  // handling follows (the system class's procedure for subclassed standard
+  // controls, DefWindowProc for the layer's own class).
+  virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+  // The background brush for a child's WM_CTLCOLOR* message (the parent
+  // forwards it to the child): null for the default colours.
+  virtual HBRUSH ControlColor(HDC dc);
+
+  // The font, colours or DPI changed: the kind re-applies what it draws.
+  virtual void LookChanged() {}
+
+  const platform::PeerKind kind;
+  HWND hwnd = nullptr;
+  // The bound control; null before BindPeer and after DestroyPeer.
+  TControl* control = nullptr;
+  ControlPeer* parent = nullptr;
+  // Logical pixels (96 dots per inch), as the layer sees them.
+  platform::Rect bounds;
+  bool visible = false;
+
+  // The look (SetLook): the font's handle at the screen's density, the
+  // text colour and the background colour, and whether the control paints
+  // no background of its own.
+  TFont font;
+  HFONT fontHandle = nullptr;
+  COLORREF textColor = 0;
+  COLORREF backColor = 0;
+  bool parentColor = true;
+  // A solid brush of backColor, made on demand and kept until the colour
+  // changes.
+  HBRUSH BackBrush();
+
+  std::string toolTip;
+  std::string accessibleName;
+  bool tabStop = true;
+  TCursor cursor = crDefault;
+
+  // The tooltip control showing toolTip; null while there is none.
+  HWND toolTipWindow = nullptr;
+  // The window's Tab chain is a ring through its peers (LinkTabOrder); a peer
+  // not linked yet is a ring of its own.
+  ControlPeer* tabNext = this;
+  ControlPeer* tabPrev = this;
+  // A window: the control that has its focus, or takes it when the window
+  // is next activated.
+  HWND savedFocus = nullptr;
+
+ private:
+  HBRUSH backBrush_ = nullptr;
+  COLORREF backBrushColor_ = 0;
+};
+
+namespace win32 {
+
+// ---------------------------------------------------------------------------
+// Made by the platform's core (peer.cpp, application.cpp), used by the kinds
+
+// The screen's density, dots per inch (96 at 100 %); fixed while the program
+// runs.
+int Dpi();
+// Logical pixels to device pixels and back, rounded to nearest.
+int ToDevice(int logical);
+int ToLogical(int device);
+
+// UTF-8 and UTF-16.
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text);
+
+// The colour behind a colour number of the system's palette (clBtnFace,
+// clWindow, ...) in the standard scheme, or the colour itself.
+COLORREF ToColorRef(TColor color);
+// A font handle for the description at the screen's density; kept while the
+// program runs, one per distinct description.
+HFONT FontHandle(const TFont& font);
+
+// The window of the layer's own class, WS_CHILD of nothing yet (hidden,
+// 0 x 0), whose messages go to the peer's HandleMessage.
+HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
+// A window of a system class (L"EDIT", L"BUTTON", L"STATIC"), subclassed so
+// that its messages go to the peer's HandleMessage first.
+HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle);
+// The peer of a window of the layer; null for other windows.
+ControlPeer* PeerOf(HWND hwnd);
+
+// The window into which the peer's children are placed: the peer's own, but
+// a scroll box's view.
+HWND ClientWindow(const ControlPeer* peer);
+// The view of a scroll box (scroll_box.cpp).
+HWND ScrollBoxView(const ControlPeer* box);
+
+// The window behind a control (for tests).
+inline HWND WindowOf(const TControl* control) {
+  return control->Peer()->hwnd;
+}
+
+// A picture's bitmap: 32-bit premultiplied top-down pixels, the @2x variant
+// where the screen's density asks for it; drawn ToDevice(PictureSize) large.
+struct Bitmap {
+  HBITMAP handle = nullptr;
+  int deviceWidth = 0;
+  int deviceHeight = 0;
+};
+const Bitmap& BitmapOf(const PictureData& picture);
+
+// ---------------------------------------------------------------------------
+// Between the core's own files
+
+// Handles a message of the event loop before it is dispatched (the Tab key
+// along the chain); true when it is done with.
+bool PreTranslate(const MSG& message);
+// The control after (back: before) the peer in its window's Tab chain that
+// can take the focus now; null when there is none.
+ControlPeer* NextInChain(ControlPeer* from, bool back);
+// Deletes the peers whose deletion was put off, once no handler runs.
+void DeleteDeferredPeers();
+// Waits for one message and dispatches it; false once the thread is told to
+// quit (WM_QUIT), which ends every loop.
+bool PumpMessage();
+// Whether QuitEventLoop was called: every loop ends.
+bool Quitting();
+// Registers the window classes; the first call of StartApplication.
+void RegisterClasses();
+// Moves the peer's window to its bounds at the screen's density: a
+// control's in its parent's client area, a window's client area on the
+// screen.
+void PlaceWindow(ControlPeer* peer);
+// A top-level window of the layer's class, owned by nothing, hidden.
+HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
+// The window that is shown modally on top; null when none is.
+ControlPeer* ModalForm();
+// A window is about to be hidden (SetVisible): a modal one gives the other
+// windows their input back first, so that the system activates one of them.
+void FormHiding(ControlPeer* form);
+// The program's icons (SetApplicationIcon), given to a window; null before.
+void ApplyIcon(HWND window);
+
+// ---------------------------------------------------------------------------
+// The kinds of controls (one file each), made by CreatePeer
+
+ControlPeer* NewFormPeer();
+ControlPeer* NewPanelPeer();
+ControlPeer* NewLabelPeer();
+ControlPeer* NewEditPeer();
+ControlPeer* NewCheckBoxPeer();
+ControlPeer* NewSpeedButtonPeer();
+ControlPeer* NewImagePeer();
+ControlPeer* NewShapePeer();
+ControlPeer* NewScrollBoxPeer();
+
+}  // namespace win32
+}  // namespace vcl

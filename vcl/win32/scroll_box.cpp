@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A scroll box: a window of the layer's class with a sunken frame, a view
+// (a child window into which the children go) and two SCROLLBAR controls.
+// The box's common code places the parts and moves the children; here the
+// bars report what the user does with them.
+#include <algorithm>
+
+#include "kinds.h"
+
+namespace vcl {
+
+namespace {
+
+// How far a click on a bar's arrow moves it.
+constexpr int kLineStep = 8;
+
+class ScrollBoxPeer;
+
+// The view's own peer: it paints the box's colour, is never bound to a
+// control and hands the wheel on to the box.
+class ViewPeer : public win32::PaintedPeer {
+ public:
+  explicit ViewPeer(ScrollBoxPeer* box);
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  void Draw(HDC dc, const RECT& client, bool onScreen) override;
+  ScrollBoxPeer* box_;
+};
+
+class ScrollBoxPeer : public win32::PaintedPeer {
+ public:
+  ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {
+    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
+    ::SetParent(view.hwnd, hwnd);
+    ::ShowWindow(view.hwnd, SW_SHOWNA);
+    for (const bool vertical : {false, true}) {
+      bars[vertical] = CreateWindowExW(
+          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ), 0, 0,
+          0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+  }
+
+  ~ScrollBoxPeer() override {
+    // The view's window goes with its peer, before the box's window would
+    // take it along.
+    if (view.hwnd != nullptr && IsWindow(view.hwnd)) {
+      DestroyWindow(view.hwnd);
+    }
+  }
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    const bool vertical = message == WM_VSCROLL;
+    if ((message == WM_HSCROLL || vertical) && reinterpret_cast<HWND>(lParam) == bars[vertical]) {
+      Scrolled(vertical, LOWORD(wParam));
+      *result = 0;
+      return true;
+    }
+    return PaintedPeer::HandleMessage(message, wParam, lParam, result);
+  }
+
+  void LookChanged() override {
+    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(view.hwnd, nullptr, FALSE);
+  }
+
+  void SetBar(bool vertical, int maximum, int page, int position) {
+    maximum_[vertical] = std::max(0, maximum);
+    page_[vertical] = std::max(1, page);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    // The system's bar ends at its maximum less the page.
+    info.nMax = maximum_[vertical] + page_[vertical] - 1;
+    info.nPage = static_cast<UINT>(page_[vertical]);
+    info.nPos = std::clamp(position, 0, maximum_[vertical]);
+    SetScrollInfo(bars[vertical], SB_CTL, &info, TRUE);
+    if (info.nPos != shown_[vertical]) {
+      shown_[vertical] = info.nPos;
+      // The children have moved one by one, each with its old picture
+      // copied along; the view is drawn anew at the new position whole.
+      RedrawWindow(view.hwnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+  }
+
+  ViewPeer view;
+  // Index 0 is the horizontal bar, 1 the vertical one.
+  HWND bars[2] = {nullptr, nullptr};
+  int frame = 0;
+
+ private:
+  // The corner between the bars in the box's colour, and the frame.
+  void Draw(HDC dc, const RECT& client, bool) override {
+    win32::FillColor(dc, client, backColor);
+    if (frame > 0) {
+      const RECT inner = win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);
+      win32::DrawEdgeLine(dc, inner, RGB(105, 105, 105), RGB(227, 227, 227));
+    }
+  }
+
+  void Scrolled(bool vertical, int request) {
+    HWND bar = bars[vertical];
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS | SIF_TRACKPOS;
+    GetScrollInfo(bar, SB_CTL, &info);
+    int position = info.nPos;
+    switch (request) {
+      case SB_LINEUP:
+        position -= kLineStep;
+        break;
+      case SB_LINEDOWN:
+        position += kLineStep;
+        break;
+      case SB_PAGEUP:
+        position -= page_[vertical];
+        break;
+      case SB_PAGEDOWN:
+        position += page_[vertical];
+        break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+      case SB_TOP:
+        position = 0;
+        break;
+      case SB_BOTTOM:
+        position = maximum_[vertical];
+        break;
+      default:
+        return;
+    }
+    position = std::clamp(position, 0, maximum_[vertical]);
+    if (position == info.nPos) {
+      return;
+    }
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    if (control != nullptr) {
+      PlatformEvents::ScrollBarMoved(control, vertical, position);
+    }
+  }
+
+  int maximum_[2] = {0, 0};
+  int page_[2] = {1, 1};
+  // The position the view was last drawn at.
+  int shown_[2] = {0, 0};
+};
+
+ViewPeer::ViewPeer(ScrollBoxPeer* box) : PaintedPeer(platform::PeerKind::kScrollBox), box_(box) {
+  hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
+}
+
+bool ViewPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_SIZE:
+      // The box placed the view itself: nothing to report.
+      *result = 0;
+      return true;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      *result = SendMessageW(box_->hwnd, message, wParam, lParam);
+      return true;
+    default:
+      return PaintedPeer::HandleMessage(message, wParam, lParam, result);
+  }
+}
+
+void ViewPeer::Draw(HDC dc, const RECT& client, bool) {
+  win32::FillColor(dc, client, box_->backColor);
+}
+
+ScrollBoxPeer* Box(ControlPeer* peer) {
+  return static_cast<ScrollBoxPeer*>(peer);
+}
+
+RECT ToDevice(const platform::Rect& rect) {
+  const int left = win32::ToDevice(rect.left);
+  const int top = win32::ToDevice(rect.top);
+  return {left, top, win32::ToDevice(rect.left + rect.width),
+          win32::ToDevice(rect.top + rect.height)};
+}
+
+void Place(HWND window, const platform::Rect& rect) {
+  const RECT area = ToDevice(rect);
+  SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+ControlPeer* win32::NewScrollBoxPeer() {
+  return new ScrollBoxPeer;
+}
+
+HWND win32::ScrollBoxView(const ControlPeer* box) {
+  return static_cast<const ScrollBoxPeer*>(box)->view.hwnd;
+}
+
+HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
+  return static_cast<const ScrollBoxPeer*>(box)->bars[vertical];
+}
+
+void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
+  Box(box)->frame = width;
+  InvalidateRect(box->hwnd, nullptr, FALSE);
+}
+
+int platform::ScrollBarExtent(const ControlPeer*) {
+  return win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL));
+}
+
+void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
+                                   bool horizontalShown, const Rect& verticalBar,
+                                   bool verticalShown) {
+  ScrollBoxPeer* peer = Box(box);
+  Place(peer->view.hwnd, view);
+  Place(peer->bars[0], horizontalBar);
+  Place(peer->bars[1], verticalBar);
+  ::ShowWindow(peer->bars[0], horizontalShown ? SW_SHOWNA : SW_HIDE);
+  ::ShowWindow(peer->bars[1], verticalShown ? SW_SHOWNA : SW_HIDE);
+  // The corner and the frame around the parts.
+  InvalidateRect(peer->hwnd, nullptr, FALSE);
+}
+
+void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
+  Box(box)->SetBar(vertical, maximum, page, position);
+}
+
+}  // namespace vcl

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A speed button: a window of the layer's class that draws its glyph and
+// caption on what lies beneath it, a raised frame while the mouse is over it
+// (always, when not flat) and a lowered one while it is held down. It never
+// takes the keyboard focus; a click is a release over it.
+#include <algorithm>
+#include <string>
+
+#include "kinds.h"
+
+namespace vcl {
+
+namespace {
+
+class SpeedButtonPeer : public win32::PaintedPeer {
+ public:
+  SpeedButtonPeer() : PaintedPeer(platform::PeerKind::kSpeedButton) {
+    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
+  }
+  ~SpeedButtonPeer() override { DropGlyph(); }
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    switch (message) {
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        SetCapture(hwnd);
+        held_ = true;
+        SetDown(true);
+        break;
+      case WM_MOUSEMOVE:
+        if (!hover_) {
+          TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+          TrackMouseEvent(&track);
+          hover_ = true;
+          InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        if (held_) {
+          // Held down, it shows pressed only while the mouse is over it.
+          SetDown(Inside(lParam));
+        }
+        break;
+      case WM_MOUSELEAVE:
+        hover_ = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        break;
+      case WM_LBUTTONUP: {
+        const bool click = held_ && Inside(lParam);
+        held_ = false;
+        SetDown(false);
+        if (GetCapture() == hwnd) {
+          ReleaseCapture();
+        }
+        if (click && control != nullptr) {
+          PlatformEvents::Clicked(control);
+        }
+        break;
+      }
+      case WM_CAPTURECHANGED:
+        held_ = false;
+        SetDown(false);
+        break;
+      default:
+        return PaintedPeer::HandleMessage(message, wParam, lParam, result);
+    }
+    *result = 0;
+    return true;
+  }
+
+  void SetGlyph(const PictureData* strip, int count) {
+    DropGlyph();
+    // The transparent colour is cut out once here, not at every paint.
+    glyph_ = win32::CopyPicture(strip, true);
+    count_ = std::max(1, count);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+
+  std::wstring caption;
+  bool flat = true;
+
+ private:
+  bool Inside(LPARAM lParam) const {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return PtInRect(&client, point) != 0;
+  }
+
+  void SetDown(bool down) {
+    if (down_ != down) {
+      down_ = down;
+      InvalidateRect(hwnd, nullptr, FALSE);
+    }
+  }
+
+  void DropGlyph() {
+    if (glyph_.handle != nullptr) {
+      DeleteObject(glyph_.handle);
+    }
+    glyph_ = {};
+  }
+
+  // On what lies beneath: the frame, the glyph and the caption.
+  void Draw(HDC dc, const RECT& client, bool onScreen) override {
+    if (onScreen) {
+      win32::PaintBeneath(this, dc);
+    }
+    const bool enabled = IsWindowEnabled(hwnd) != 0;
+    if (down_) {
+      win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);
+    } else if ((hover_ && enabled) || !flat) {
+      win32::DrawEdgeLine(dc, client, win32::kHighlight, win32::kShadow);
+    }
+    // Normal, disabled, pressed; a strip without a disabled image is drawn
+    // half transparent when disabled.
+    int index = 0;
+    if (!enabled && count_ >= 2) {
+      index = 1;
+    } else if (down_ && count_ >= 3) {
+      index = 2;
+    }
+    const int glyphWidth = glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0;
+    const HGDIOBJ oldFont = SelectObject(dc, fontHandle);
+    SIZE text{};
+    if (!caption.empty()) {
+      GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    }
+    const int spacing = glyphWidth > 0 && text.cx > 0 ? win32::ToDevice(4) : 0;
+    const int offset = down_ ? win32::ToDevice(1) : 0;
+    const int left = (client.right - (glyphWidth + spacing + text.cx)) / 2 + offset;
+    if (glyphWidth > 0) {
+      const int top = (client.bottom - glyph_.drawHeight) / 2 + offset;
+      win32::DrawPicturePart(dc, glyph_, count_, index, left, top,
+                             !enabled && count_ < 2 ? 128 : 255);
+    }
+    if (text.cx > 0) {
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, enabled ? textColor : win32::kShadow);
+      RECT area{left + glyphWidth + spacing, offset, left + glyphWidth + spacing + text.cx,
+                client.bottom + offset};
+      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
+    SelectObject(dc, oldFont);
+  }
+
+  win32::OwnBitmap glyph_;
+  int count_ = 1;
+  bool hover_ = false;
+  bool held_ = false;
+  bool down_ = false;
+};
+
+SpeedButtonPeer* Button(ControlPeer* peer) {
+  return static_cast<SpeedButtonPeer*>(peer);
+}
+
+}  // namespace
+
+ControlPeer* win32::NewSpeedButtonPeer() {
+  return new SpeedButtonPeer;
+}
+
+void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
+  SpeedButtonPeer* peer = Button(button);
+  peer->caption = win32::Wide(caption);
+  // Also the window's text, which assistive technology and other programs
+  // read.
+  SetWindowTextW(peer->hwnd, peer->caption.c_str());
+  InvalidateRect(peer->hwnd, nullptr, FALSE);
+}
+
+void platform::SetButtonFlat(ControlPeer* button, bool flat) {
+  Button(button)->flat = flat;
+  InvalidateRect(button->hwnd, nullptr, FALSE);
+}
+
+void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
+  Button(button)->SetGlyph(strip, count);
+}
+
+}  // namespace vcl
