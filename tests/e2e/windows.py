@@ -1,0 +1,589 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""End-to-end scenarios of the Windows program under wine.
+
+The real cifrozor.exe runs under wine on a private Xvfb with openbox as its
+window manager, in a wine prefix of its own beside the build tree. It is
+driven with xdotool, as on Linux, and read from outside: wintree.exe lists
+its windows (class, text, state, position) and screenshots give the pixels.
+
+Run one scenario: windows.py NAME PROGRAM ARTIFACT_DIR
+PROGRAM is the tree's cifrozor.exe; wintree.exe is found in the same tree.
+"""
+
+import functools
+import os
+import re
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from decimal import Decimal
+
+import harness as h
+import scenarios as s
+from harness import check
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+WINE_RUN = os.path.join(ROOT, "cmake", "wine-run")
+HELP_BOX = "Параметры командной строки"
+WINDOW_COLOUR = (160, 192, 160)
+MONEY_GREEN = (192, 220, 192)
+SKY_BLUE = (166, 202, 240)
+
+
+# -- the window tree as wintree lists it ----------------------------------
+
+
+@dataclass
+class Window:
+    depth: int
+    handle: str
+    process: int
+    kind: str  # the window class
+    x: int
+    y: int
+    width: int
+    height: int
+    state: set
+    text: str
+    children: list = field(default_factory=list)
+
+    @property
+    def box(self):
+        return self.x, self.y, self.width, self.height
+
+    @property
+    def visible(self):
+        return "visible" in self.state
+
+    def centre(self):
+        return self.x + self.width // 2, self.y + self.height // 2
+
+    def walk(self):
+        yield self
+        for child in self.children:
+            yield from child.walk()
+
+    def find(self, kind=None, text=None, visible=None):
+        found = []
+        for window in self.walk():
+            if kind is not None and window.kind != kind:
+                continue
+            if isinstance(text, re.Pattern):
+                if not text.search(window.text):
+                    continue
+            elif text is not None and window.text != text:
+                continue
+            if visible is not None and window.visible != visible:
+                continue
+            found.append(window)
+        return found
+
+    def __str__(self):
+        return f"{self.kind} {self.text!r} at {self.box} [{','.join(sorted(self.state))}]"
+
+
+def _unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "r": "\r"}.get(m[1], m[1]), text)
+
+
+def parse_tree(listing):
+    """The top-level windows of a wintree listing, each with its children."""
+    tops, path = [], []
+    for line in listing.splitlines():
+        depth, handle, process, kind, x, y, width, height, state, text = line.split("\t", 9)
+        window = Window(int(depth), handle, int(process), kind, int(x), int(y), int(width),
+                        int(height), set() if state == "-" else set(state.split(",")),
+                        _unescape(text))
+        del path[window.depth:]
+        (path[-1].children if path else tops).append(window)
+        path.append(window)
+    return tops
+
+
+# -- a desktop with wine ----------------------------------------------------
+
+
+class WineSession(h.Session):
+    """Xvfb with openbox, a wineserver for the session's prefix, and the
+    program under wine. The prefix lies beside the program, one a density."""
+
+    def __init__(self, name, program, artifacts, screen, desktop, dpi=96):
+        super().__init__(name, program, artifacts, screen, desktop)
+        self.dpi = dpi
+        self.scale = dpi / 96
+        self.tree = os.path.dirname(os.path.abspath(program))
+        self.prefix = os.path.join(self.tree, "wine-prefix-e2e" + ("" if dpi == 96 else
+                                                                   f"-{dpi}"))
+        self.wintree_exe = os.path.join(self.tree, "tests", "windows", "wintree.exe")
+        self._server = False
+
+    def _start_desktop(self):
+        started = time.monotonic()
+        self._start_xvfb()
+        self._start_openbox(panel=False)
+        # A wineserver of the prefix on this display, up until the session
+        # closes; its first start also makes the prefix.
+        self._wine_run("--prepare", timeout=180)
+        self._server = True
+        h.log(f"desktop {self.display} with openbox and wine at {self.dpi} dpi ready in "
+              f"{time.monotonic() - started:.2f} s")
+
+    def _wine_args(self, *args):
+        return [WINE_RUN, f"--prefix={self.prefix}", f"--dpi={self.dpi}", *args]
+
+    def _wine_run(self, *args, timeout=60):
+        return subprocess.run(self._wine_args(*args), env=self._base_env("wine"), check=True,
+                              capture_output=True, timeout=timeout).stdout
+
+    def close(self):
+        if self._server:
+            self._server = False
+            # Ends every wine process of the prefix: the program, wine's own.
+            subprocess.run([WINE_RUN, f"--prefix={self.prefix}", "--stop"],
+                           env=self._base_env("wine"), timeout=60, check=False)
+        super().close()
+
+    def launch(self, *args, program=None):
+        """Starts the program (or another exe) under wine; app_process is the
+        wine process, which ends with the program's exit status."""
+        program = program or self.program
+        self.app_process = self._spawn("cifrozor", self._wine_args("--", program, *args),
+                                       self._base_env("wine"), service=False)
+        self.app_pid = self.app_process.pid
+        h.log(f"started {os.path.basename(program)} {' '.join(args)} under wine")
+        return self
+
+    def wine(self, program, *args, timeout=60):
+        """Runs another exe in the prefix and waits for it; its exit status."""
+        return subprocess.run(self._wine_args("--", program, *args), env=self._base_env("wine"),
+                              timeout=timeout, capture_output=True).returncode
+
+    def windows(self, exe="cifrozor.exe"):
+        """The top-level windows of the program's processes, front first."""
+        listing = self._wine_run("--", self.wintree_exe, exe).decode("utf-8")
+        return parse_tree(listing)
+
+    def top(self, text, kind=None):
+        """The visible top-level window with this text, or None."""
+        found = [w for w in self.windows() if w.visible and w.text == text
+                 and (kind is None or w.kind == kind)]
+        check(len(found) <= 1, f"{len(found)} windows titled {text!r}")
+        return found[0] if found else None
+
+    def click_window(self, window):
+        self.click_at(*window.centre())
+
+    def px(self, value):
+        """Design pixels at the session's density."""
+        return round(value * self.scale)
+
+
+# -- the main window --------------------------------------------------------
+
+
+@dataclass
+class Card:
+    box: tuple
+    caption: str
+    expression: str
+    dot: bool
+    answer_label: str
+    answer: Window
+
+    @property
+    def typed(self):
+        return self.answer.text
+
+    @property
+    def read_only(self):
+        return "readonly" in self.answer.state
+
+    @property
+    def focused(self):
+        return "focused" in self.answer.state
+
+
+class MainWindow:
+    """The main window as read from outside; read() takes a fresh look."""
+
+    def __init__(self, session, timeout=20):
+        self.session = session
+        self.window = h.wait_for(lambda: session.top(h.MAIN_TITLE, "CifrozorControl"), timeout,
+                                 "the main window")
+
+    def read(self):
+        self.window = self.session.top(h.MAIN_TITLE, "CifrozorControl")
+        check(self.window is not None, "the main window is gone")
+        return self
+
+    def strips(self):
+        """The title strip, the status strip, the button column and the work
+        area, told apart by their places."""
+        strips = {}
+        for child in self.window.children:
+            if child.find("ScrollBar"):
+                strips["work"] = child
+            elif child.y == self.window.y and child.width == self.window.width:
+                strips["title"] = child
+            elif child.width == self.window.width:
+                strips["status"] = child
+            else:
+                strips["buttons"] = child
+        check(len(strips) == 4, f"the main window's strips: {[str(c) for c in strips.values()]}")
+        return strips
+
+    def header(self):
+        return self.strips()["title"].find("Static")[0].text
+
+    def exit_button(self):
+        title = self.strips()["title"]
+        buttons = [c for c in title.children if c.visible and c.kind == "CifrozorControl"]
+        check(len(buttons) == 1, f"exit buttons: {[str(b) for b in buttons]}")
+        return buttons[0]
+
+    def buttons(self):
+        """The settings button and the new-test button."""
+        column = sorted(self.strips()["buttons"].children, key=lambda c: c.y)
+        check(len(column) == 2, f"the button column holds {[str(c) for c in column]}")
+        return column
+
+    def status(self):
+        labels = [c for c in self.strips()["status"].children if c.kind == "Static"
+                  and c.visible]
+        clock = [c for c in labels if s.CLOCK.match(c.text)]
+        check(len(clock) == 1, f"the status strip: {[str(c) for c in labels]}")
+        counts = sorted((c for c in labels if c is not clock[0]), key=lambda c: c.x)
+        check(len(counts) == 3, f"the status strip: {[str(c) for c in labels]}")
+        return [c.text for c in counts], clock[0].text
+
+    def counts(self):
+        return self.read().status()[0]
+
+    def clock(self):
+        return self.read().status()[1]
+
+    def view(self):
+        work = self.strips()["work"]
+        views = [c for c in work.children if c.kind == "CifrozorControl"]
+        check(len(views) == 1, f"the work area holds {[str(c) for c in work.children]}")
+        return work, views[0]
+
+    def cards(self):
+        """The cards on the view, in the order of their captions' numbers or
+        places; hidden leftovers of an earlier run are not cards."""
+        _, view = self.view()
+        cards = [self.read_card(c) for c in view.children if c.visible]
+        return sorted(cards, key=lambda c: (c.box[1], c.box[0]))
+
+    def read_card(self, panel):
+        px = self.session.px
+        labels = {}
+        for label in panel.find("Static"):
+            offset = label.y - panel.y
+            role = ("caption" if offset < px(10) else "dot" if offset < px(36)
+                    else "expression" if offset < px(60) else "answer")
+            check(role not in labels, f"two labels for the {role} in a card: {panel}")
+            labels[role] = label.text
+        edits = panel.find("Edit")
+        check(len(edits) == 1, f"a card with {len(edits)} answer boxes")
+        return Card(panel.box, labels.get("caption"), labels.get("expression"),
+                    "dot" in labels, labels.get("answer"), edits[0])
+
+    def wait_open_card(self, number, timeout=10):
+        caption = f"Задание {number}"
+
+        def ready():
+            cards = self.read().cards()
+            if len(cards) != number or cards[-1].caption != caption:
+                return None
+            return cards[-1] if cards[-1].focused else None
+
+        card = h.wait_for(ready, timeout, f"card {number} with the focus",
+                          seen=lambda: [vars(c) for c in self.read().cards()])
+        check(not card.read_only and card.typed == "", f"card {number} opens with {card}")
+        task = s.parse_task(card.expression)
+        check(card.dot == (task.op == "*"), f"the dot of a product: {card}")
+        return card, task
+
+    def answer(self, number, text):
+        """Types an answer into the focused box and presses Enter; the judged
+        card."""
+        if text:
+            self.session.type_text(text)
+            h.wait_for(lambda: self.read().cards()[number - 1].typed == text, 5,
+                       f"the typed {text!r} in the box",
+                       seen=lambda: self.read().cards()[number - 1])
+        self.session.key("Return")
+
+        def judged():
+            card = self.read().cards()[number - 1]
+            return card if card.caption in s.VERDICTS.values() else None
+
+        return h.wait_for(judged, 5, "the verdict", seen=lambda: self.read().cards())
+
+
+def check_judged(card, task, right, typed):
+    s.check_judged(card, task, right, typed)
+
+
+def check_end(window, wrong, right, tasks):
+    expected = [f"Неправильно: {wrong}", f"Правильно: {right}",
+                f"Оценка: {s.mark_for(right, tasks)}"]
+    h.wait_for(lambda: window.counts() == expected, 5, f"the counts {expected}",
+               seen=window.counts)
+
+
+def check_clock_stopped(window):
+    before = window.clock()
+    time.sleep(2.3)
+    after = window.clock()
+    check(before == after, f"the clock moved from {before} to {after} after the run")
+
+
+def pixel(shot, x, y):
+    return tuple(h.read_rgb(shot, (x, y, 1, 1))[2])
+
+
+def settings_window(session):
+    return session.top(s.SETTINGS_TITLE, "CifrozorControl")
+
+
+def open_settings(session, window):
+    session.click_window(window.read().buttons()[0])
+    return h.wait_for(lambda: settings_window(session), 10, "the settings window")
+
+
+def settings_cross(dialog):
+    strip = [c for c in dialog.children if c.text == s.SETTINGS_TITLE]
+    check(len(strip) == 1, f"the settings window's title strip: {[str(c) for c in dialog.children]}")
+    crosses = strip[0].find("CifrozorControl")[1:]
+    check(len(crosses) == 1, f"the settings window's cross: {[str(c) for c in crosses]}")
+    return crosses[0]
+
+
+def close_settings(session, dialog):
+    session.click_window(settings_cross(dialog))
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+
+
+def settings_fields(dialog):
+    """The three fields, top to bottom: bound, digits, tasks."""
+    return sorted(dialog.find("Edit"), key=lambda e: e.y)
+
+
+def settings_boxes(dialog):
+    return {b.text: b for b in dialog.find("Button")}
+
+
+def type_into(session, field_, text):
+    session.click_window(field_)
+    h.wait_for(lambda: "focused" in find_handle(session, field_.handle).state, 5,
+               f"the focus in {field_}")
+    session.key("ctrl+a")
+    session.type_text(text)
+    h.wait_for(lambda: find_handle(session, field_.handle).text == text, 5,
+               f"{text!r} in {field_}", seen=lambda: find_handle(session, field_.handle))
+
+
+def find_handle(session, handle):
+    for top in session.windows():
+        for window in top.walk():
+            if window.handle == handle:
+                return window
+    raise h.CheckFailed(f"window {handle} is gone")
+
+
+def settings_corners(session, rows):
+    return s.settings_corners(session.grab(), rows)
+
+
+def check_corners_cut(session, dialog):
+    """Each corner of the settings window shows the main window's colour
+    outside a curve that reaches the side within a few rows."""
+    # The outline's ellipses have a radius of 32 design pixels.
+    rows = session.px(34)
+    corners = h.wait_for(lambda: settings_corners(session, rows), 5,
+                         "the settings window's face on the screen")
+    top_left = corners["top left"]
+    h.log(f"settings window corner insets per row: {top_left}")
+    check(top_left[0] >= session.px(20) and top_left[-1] == 0
+          and all(a >= b for a, b in zip(top_left, top_left[1:])),
+          f"the settings window's top left corner is not cut by a curve: {top_left}")
+    for name, insets in corners.items():
+        check(insets == top_left, f"the settings window's {name} curve {insets} does not "
+              f"mirror the top left one {top_left}")
+    shot = session.screenshot("settings")
+    x, y, width, height = dialog.box
+    for cx, cy in ((x, y), (x + width - 1, y), (x, y + height - 1),
+                   (x + width - 1, y + height - 1)):
+        check(pixel(shot, cx, cy) == WINDOW_COLOUR,
+              f"the settings window's corner pixel {cx},{cy} is {pixel(shot, cx, cy)}, not the "
+              f"main window's colour behind it")
+    return shot
+
+
+def ink_box(shot, box, background):
+    """The smallest rectangle within box holding pixels darker than the
+    background by more than a little, or None."""
+    x, y, width, height = box
+    w, hgt, data = h.read_rgb(shot, box)
+    xs, ys = [], []
+    for row in range(hgt):
+        for col in range(w):
+            r, g, b = data[(row * w + col) * 3:(row * w + col) * 3 + 3]
+            if sum(background) - (r + g + b) > 150:
+                xs.append(col)
+                ys.append(row)
+    if not xs:
+        return None
+    return x + min(xs), y + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+# -- scenarios ----------------------------------------------------------------
+
+
+def three_cards(session):
+    """The program started with 9 2 3: the main window fills the screen; three
+    cards answered wrong, right and wrong end the run with counts, mark and a
+    stopped clock; the settings window opens above the main window with its
+    corners cut and closes with its cross; the exit cross ends the program."""
+    session.launch("9", "2", "3")
+    window = MainWindow(session)
+    check(window.window.box == (0, 0, session.width, session.height),
+          f"the main window at {window.window.box} on a {session.width}x{session.height} screen")
+    check("active" in window.window.state, f"the main window is not active: {window.window}")
+    card, task = window.wait_open_card(1)
+    check(s.DEFAULT_EXPRESSION.match(card.expression), f"expression {card.expression!r}")
+    s.check_default_operands(task)
+    counts, clock = window.read().status()
+    check(counts == ["", "", ""], f"counts during a run: {counts}")
+    check(window.header() == s.DECIMALS_HEADER, f"header {window.header()!r}")
+    session.screenshot("first-card")
+
+    # Wrong with a comma, right with a point, wrong with a point.
+    plans = [(False, ","), (True, "."), (False, ".")]
+    for number, (right, mark) in enumerate(plans, start=1):
+        if number > 1:
+            card, task = window.wait_open_card(number)
+        value = task.result if right else task.result + 1
+        typed = s.shown(value).replace(",", mark)
+        judged = window.answer(number, typed)
+        check_judged(judged, task, right, typed)
+        h.log(f"card {number}: {judged.expression!r} typed {typed!r}: {judged.caption} "
+              f"{judged.answer_label or ''}")
+        if number < len(plans):
+            check(window.counts() == ["", "", ""], f"counts mid-run: {window.counts()}")
+    check_end(window, 2, 1, 3)
+    cards = window.read().cards()
+    check(len(cards) == 3 and all(c.read_only for c in cards), f"after the run: {cards}")
+    check_clock_stopped(window)
+    session.screenshot("three-judged")
+
+    dialog = open_settings(session, window)
+    tops = [w for w in session.windows() if w.visible]
+    order = [w.text for w in tops]
+    check(order.index(s.SETTINGS_TITLE) < order.index(h.MAIN_TITLE),
+          f"the settings window is not above the main window: {order}")
+    main = window.read().window
+    check("enabled" not in main.state, f"the main window takes input under the settings: {main}")
+    check("active" in dialog.state, f"the settings window is not active: {dialog}")
+    x, y, width, height = dialog.box
+    check(abs(x + width / 2 - session.width / 2) <= 1
+          and abs(y + height / 2 - session.height / 2) <= 1,
+          f"the settings window at {dialog.box} is not centred")
+    check_corners_cut(session, dialog)
+    close_settings(session, dialog)
+    check(window.counts()[2] == "Оценка: 2", "closing the settings with the cross changed the run")
+
+    session.click_window(window.read().exit_button())
+    code = session.wait_exit(10)
+    check(code == 0, f"the program ended with exit code {code}")
+
+
+def help_box(session):
+    """"/?" shows the help box, its text whole on the screen, over the
+    first run; after OK the first card takes the typing."""
+    session.launch("/?")
+    box = h.wait_for(lambda: session.top(HELP_BOX), 20, "the help box")
+    opened = time.monotonic()
+    texts = [c.text for c in box.find("Static", visible=True)]
+    check(s.HELP_TEXT in texts, f"the help box says {texts}")
+    buttons = box.find("Button", visible=True)
+    check([b.text for b in buttons] == ["OK"], f"the help box's buttons: {[str(b) for b in buttons]}")
+    check(box.text == HELP_BOX and box.kind == "#32770", f"the help box: {box}")
+    check(not [c for c in box.find("Static") if c.text == ""], f"an icon in the help box: {box}")
+    check(session.top(h.MAIN_TITLE) is None, "the main window shows before the help box closes")
+    shot = session.screenshot("help-box")
+    # The text is drawn whole: its ink keeps clear of its label's edges,
+    # which a line cut off, or wrapped without the room for it, runs into.
+    label = [c for c in box.find("Static", visible=True) if c.text == s.HELP_TEXT][0]
+    background = pixel(shot, box.x + 3, box.y + box.height - 3)
+    ink = ink_box(shot, label.box, background)
+    check(ink is not None, f"no text to see in the help box's label {label}")
+    h.log(f"help text label {label.box}, its ink {ink}")
+    check(ink[0] > label.x and ink[0] + ink[2] < label.x + label.width - 1
+          and ink[1] + ink[3] < label.y + label.height,
+          f"the help text runs into its label's edges: ink {ink} in {label.box}")
+
+    # The first run began before the box: its clock counts while the box is
+    # open, and after OK its first card is there and takes the typing.
+    time.sleep(max(0.0, 2.3 - (time.monotonic() - opened)))
+    session.click_window(buttons[0])
+    window = MainWindow(session)
+    clock = window.clock()
+    check(clock >= "00:01", f"the first run's clock shows {clock} after the box")
+    card, task = window.wait_open_card(1)
+    session.screenshot("after-help")
+    session.type_text(s.shown(task.result))
+    session.key("Return")
+    h.wait_for(lambda: window.read().cards()[0].caption == "Верно!", 5,
+               "the first card judged after the help box", seen=lambda: window.read().cards())
+
+
+def error_box(session):
+    """A bound that does not convert, typed in the settings window and left
+    with the cross, shows the error box when a new test starts; after OK the
+    program goes on."""
+    session.launch("9", "2", "3")
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    dialog = open_settings(session, window)
+    type_into(session, settings_fields(dialog)[0], "abc")
+    close_settings(session, dialog)
+    session.click_window(window.read().buttons()[1])
+    alert = h.wait_for(lambda: session.top(h.MAIN_TITLE, "#32770"), 10, "the error box")
+    message = "'abc' is not a valid floating point value"
+    texts = [c.text for c in alert.find("Static", visible=True)]
+    check(message in texts, f"the error box says {texts}")
+    buttons = alert.find("Button", visible=True)
+    check([b.text for b in buttons] == ["OK"], f"the error box's buttons: {[str(b) for b in buttons]}")
+    icons = [c for c in alert.find("Static", visible=True) if c.text == "" and c.width > 16]
+    check(icons, f"no icon in the error box: {[str(c) for c in alert.children]}")
+    session.screenshot("error-box")
+    session.click_window(buttons[0])
+    h.wait_for(lambda: session.top(h.MAIN_TITLE, "#32770") is None, 5, "the error box to close")
+    check(session.app_process.poll() is None, "the program ended after the error")
+    # The new run got as far as its clock and counts; no card came.
+    check(window.read().cards() == [], "a card exists although it could not be drawn")
+    moving_from = window.clock()
+    h.wait_for(lambda: window.clock() > moving_from, 4, f"the clock past {moving_from}")
+    session.screenshot("after-error")
+
+
+SCENARIOS = {
+    "three_cards": (three_cards, "1280x800x24", 96),
+    "help_box": (help_box, "1280x800x24", 96),
+    "error_box": (error_box, "1280x800x24", 96),
+}
+
+
+def main():
+    name, program, artifacts = sys.argv[1:4]
+    scenario, screen, dpi = SCENARIOS[name]
+    return h.run_check(f"windows-{name}", program, artifacts, scenario, screen,
+                       session_type=functools.partial(WineSession, dpi=dpi))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
