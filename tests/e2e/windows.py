@@ -13,8 +13,10 @@ PROGRAM is the tree's cifrozor.exe; wintree.exe is found in the same tree.
 import functools
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 from dataclasses import dataclass, field
 from decimal import Decimal
@@ -108,13 +110,13 @@ class WineSession(h.Session):
     """Xvfb with openbox, a wineserver for the session's prefix, and the
     program under wine. The prefix lies beside the program, one a density."""
 
-    def __init__(self, name, program, artifacts, screen, desktop, dpi=96):
+    def __init__(self, name, program, artifacts, screen, desktop, dpi=96, prefix=None):
         super().__init__(name, program, artifacts, screen, desktop)
         self.dpi = dpi
         self.scale = dpi / 96
         self.tree = os.path.dirname(os.path.abspath(program))
-        self.prefix = os.path.join(self.tree, "wine-prefix-e2e" + ("" if dpi == 96 else
-                                                                   f"-{dpi}"))
+        prefix = prefix or "wine-prefix-e2e" + ("" if dpi == 96 else f"-{dpi}")
+        self.prefix = os.path.join(self.tree, prefix)
         self.wintree_exe = os.path.join(self.tree, "tests", "windows", "wintree.exe")
         self._server = False
 
@@ -133,8 +135,19 @@ class WineSession(h.Session):
         return [WINE_RUN, f"--prefix={self.prefix}", f"--dpi={self.dpi}", *args]
 
     def _wine_run(self, *args, timeout=60):
-        return subprocess.run(self._wine_args(*args), env=self._base_env("wine"), check=True,
-                              capture_output=True, timeout=timeout).stdout
+        status, output = self._run_wine(self._wine_args(*args), timeout)
+        check(status == 0, f"{' '.join(args)} under wine ended with {status}: {output}")
+        return output
+
+    def _run_wine(self, argv, timeout):
+        """Runs argv and waits for it to end: its exit status and output.
+        The output goes through a file: a process that wine starts in the
+        background may keep a pipe open long after the program ended."""
+        with tempfile.TemporaryFile(dir=self._root) as output:
+            done = subprocess.run(argv, env=self._base_env("wine"), timeout=timeout,
+                                  stdout=output, stderr=self._log, stdin=subprocess.DEVNULL)
+            output.seek(0)
+            return done.returncode, output.read()
 
     def close(self):
         if self._server:
@@ -155,9 +168,13 @@ class WineSession(h.Session):
         return self
 
     def wine(self, program, *args, timeout=60):
-        """Runs another exe in the prefix and waits for it; its exit status."""
-        return subprocess.run(self._wine_args("--", program, *args), env=self._base_env("wine"),
-                              timeout=timeout, capture_output=True).returncode
+        """Runs another exe in the prefix and waits for it: its exit status
+        and output."""
+        status, output = self._run_wine(self._wine_args("--", program, *args), timeout)
+        return status, output.decode("utf-8", "replace")
+
+    def drive_c(self, *parts):
+        return os.path.join(self.prefix, "drive_c", *parts)
 
     def windows(self, exe="cifrozor.exe"):
         """The top-level windows of the program's processes, front first."""
@@ -571,18 +588,176 @@ def error_box(session):
     session.screenshot("after-error")
 
 
+PROGRAM_FOLDER = ("Program Files", "Cifrozor")
+SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Цифрозор.lnk")
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cifrozor"
+
+
+def files_of(root, leave_out):
+    """Every file and folder under root, as paths relative to it, but for
+    the folders to leave out (relative paths too) and what they hold."""
+    found = set()
+    for folder, folders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        folders[:] = [f for f in folders
+                      if os.path.normpath(os.path.join(relative, f)) not in leave_out]
+        found.update(os.path.normpath(os.path.join(relative, name)) for name in folders + files)
+    return found
+
+
+def parse_shortcut(data):
+    """What a shell link (.lnk) holds: its target's ID list as bytes, the
+    icon index, and its strings (name, working folder, arguments, icon)."""
+    check(data[:4] == b"L\0\0\0", "the shortcut is not a shell link")
+    flags = int.from_bytes(data[0x14:0x18], "little")
+    link = {"icon index": int.from_bytes(data[0x38:0x3C], "little", signed=True),
+            "target items": b""}
+    at = 0x4C
+    if flags & 0x01:  # the target's ID list
+        size = int.from_bytes(data[at:at + 2], "little")
+        link["target items"] = data[at + 2:at + 2 + size]
+        at += 2 + size
+    if flags & 0x02:  # where the target lies: its path on a local volume
+        info = data[at:at + int.from_bytes(data[at:at + 4], "little")]
+        header = int.from_bytes(info[4:8], "little")
+        if header >= 0x24:
+            start = int.from_bytes(info[0x1C:0x20], "little")
+            link["path"] = info[start:].decode("utf-16-le").split("\0")[0]
+        else:
+            start = int.from_bytes(info[0x10:0x14], "little")
+            link["path"] = info[start:].split(b"\0")[0].decode("latin-1")
+        at += len(info)
+    unicode = flags & 0x80
+    for bit, name in ((0x04, "name"), (0x08, "relative path"), (0x10, "working folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = int.from_bytes(data[at:at + 2], "little")
+            size = count * (2 if unicode else 1)
+            text = data[at + 2:at + 2 + size].decode("utf-16-le" if unicode else "latin-1")
+            link[name] = text.rstrip("\0")
+            at += 2 + size
+    return link
+
+
+def registry_key(session, key):
+    """The values of a registry key, as text (a number as reg shows it:
+    dword:00000001), or None when there is no such key. reg's export is read,
+    in UTF-16: its console output has the console's code page."""
+    path = os.path.join(session._root, "key.reg")
+    if os.path.exists(path):
+        os.remove(path)
+    status, _ = session.wine("reg", "export", key, "Z:" + path.replace("/", "\\"), "/y")
+    if status != 0:
+        return None
+    with open(path, encoding="utf-16") as file:
+        lines = file.read().splitlines()
+    values = {}
+    for line in lines:
+        match = re.match(r'^"((?:[^"\\]|\\.)*)"=(?:"((?:[^"\\]|\\.)*)"|(.*))$', line)
+        if match:
+            unquote = functools.partial(re.sub, r"\\(.)", r"\1")
+            values[unquote(match[1])] = unquote(match[2]) if match[2] is not None else match[3]
+    return values
+
+
+def setup_round_trip(session):
+    """The setup program installs silently for all users into Program Files
+    with a Start-menu shortcut and an uninstaller in the list of installed
+    programs; the installed program shows its first card; the uninstaller
+    removes it silently, and nothing of it is left."""
+    setup = os.path.join(session.tree, "cifrozor-setup.exe")
+    # Wine's own folders change as it runs: temporary files, its logs.
+    wine_own = {"windows", os.path.join("users", "root", "AppData", "Local", "Temp")}
+    before = files_of(session.drive_c(), wine_own)
+    started = time.monotonic()
+    status, _ = session.wine(setup, "/S", timeout=120)
+    installed = time.monotonic() - started
+    check(status == 0, f"the silent setup ended with {status}")
+    program = session.drive_c(*PROGRAM_FOLDER, "cifrozor.exe")
+    check(os.path.isfile(program), f"no {program} after the setup")
+    with open(program, "rb") as copy, open(session.program, "rb") as built:
+        check(copy.read() == built.read(), "the installed program is not the one built")
+    check(os.path.isfile(session.drive_c(*PROGRAM_FOLDER, "uninstall.exe")), "no uninstaller")
+    shortcut = session.drive_c(*SHORTCUT)
+    check(os.path.isfile(shortcut), f"no Start-menu shortcut {shortcut}")
+    with open(shortcut, "rb") as file:
+        link = parse_shortcut(file.read())
+    h.log(f"shortcut: { {k: v for k, v in link.items() if k != 'target items'} }")
+    target = "C:\\Program Files\\Cifrozor\\cifrozor.exe"
+    check(link.get("path") == target, f"the shortcut does not lead to {target}: {link}")
+    check(link.get("name") == h.MAIN_TITLE, f"the shortcut's description: {link}")
+    check(link.get("icon") == target and link["icon index"] == 0,
+          f"the shortcut does not show the program's icon: {link}")
+    values = registry_key(session, UNINSTALL_KEY)
+    h.log(f"registered: {values}")
+    check(values is not None, f"no {UNINSTALL_KEY} in the registry")
+    expected = {
+        "DisplayName": h.MAIN_TITLE,
+        "DisplayIcon": target + ",0",
+        "UninstallString": '"C:\\Program Files\\Cifrozor\\uninstall.exe"',
+        "QuietUninstallString": '"C:\\Program Files\\Cifrozor\\uninstall.exe" /S',
+        "InstallLocation": "C:\\Program Files\\Cifrozor",
+        "NoModify": "dword:00000001",
+    }
+    for name, value in expected.items():
+        check(values.get(name) == value, f"{name} is {values.get(name)!r}, not {value!r}")
+
+    session.launch(program=target)
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    session.screenshot("installed-program")
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, "the installed program ended with an error")
+
+    started = time.monotonic()
+    status, _ = session.wine("C:\\Program Files\\Cifrozor\\uninstall.exe", "/S", timeout=60)
+    check(status == 0, f"the silent uninstaller ended with {status}")
+    # The uninstaller runs on from a copy of itself and returns at once.
+    folder = session.drive_c(*PROGRAM_FOLDER)
+    h.wait_for(lambda: not os.path.exists(folder) and not os.path.exists(shortcut), 30,
+               "the program's folder and shortcut to go",
+               seen=lambda: (os.path.exists(folder) and os.listdir(folder),
+                             os.path.exists(shortcut)))
+    h.wait_for(lambda: registry_key(session, UNINSTALL_KEY) is None, 10,
+               "the uninstaller's registration to go")
+    uninstalled = time.monotonic() - started
+    # The uninstaller's copy of itself in the temporary folder goes at the
+    # next restart of the system, as NSIS has it; all else is gone at once.
+    uninstaller_copy = os.path.join("users", "root", "Temp", "~nsu")
+    after = files_of(session.drive_c(), wine_own)
+    check(before - after == set(), f"gone after uninstalling: {sorted(before - after)}")
+    left = sorted(after - before)
+    check(all(path.startswith(uninstaller_copy) for path in left),
+          f"left after uninstalling: {left}")
+    h.log(f"left until the next restart: {left}")
+    h.log(f"setup program {os.path.getsize(setup)} bytes; silent install {installed:.1f} s, "
+          f"silent uninstall {uninstalled:.1f} s")
+
+
 SCENARIOS = {
     "three_cards": (three_cards, "1280x800x24", 96),
     "help_box": (help_box, "1280x800x24", 96),
     "error_box": (error_box, "1280x800x24", 96),
+    "setup_round_trip": (setup_round_trip, "1280x800x24", 96),
 }
 
 
 def main():
     name, program, artifacts = sys.argv[1:4]
     scenario, screen, dpi = SCENARIOS[name]
+    # The setup program works in a prefix of its own, which nothing else
+    # installs into or runs in.
+    prefix = None
+    if name == "setup_round_trip":
+        prefix = "wine-prefix-setup"
+        # A run that failed half way may have left the program installed:
+        # the setup program then starts on a new prefix, as on a new computer.
+        path = os.path.join(os.path.dirname(os.path.abspath(program)), prefix)
+        if os.path.exists(os.path.join(path, "drive_c", *PROGRAM_FOLDER)):
+            subprocess.run([WINE_RUN, f"--prefix={path}", "--stop"], check=False)
+            shutil.rmtree(path)
     return h.run_check(f"windows-{name}", program, artifacts, scenario, screen,
-                       session_type=functools.partial(WineSession, dpi=dpi))
+                       session_type=functools.partial(WineSession, dpi=dpi, prefix=prefix))
 
 
 if __name__ == "__main__":
