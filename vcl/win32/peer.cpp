@@ -8,8 +8,6 @@
 #include "peer.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace vcl {
@@ -138,6 +136,25 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
       }
       return done;
     }
+    case WM_GETTEXTLENGTH:
+    case WM_GETTEXT:
+      // Assistive technology reads a control of the layer's class by its
+      // window text: the name given to it goes before the text it shows.
+      if (!subclassed && peer->kind != platform::PeerKind::kForm && !peer->accessibleName.empty()) {
+        const std::wstring name = win32::Wide(peer->accessibleName);
+        if (message == WM_GETTEXTLENGTH) {
+          return static_cast<LRESULT>(name.size());
+        }
+        if (wParam == 0) {
+          return 0;
+        }
+        const size_t count = std::min(name.size(), static_cast<size_t>(wParam) - 1);
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        name.copy(buffer, count);
+        buffer[count] = L'\0';
+        return static_cast<LRESULT>(count);
+      }
+      break;
     case WM_SETCURSOR:
       if (peer->cursor == crHandPoint && LOWORD(lParam) == HTCLIENT &&
           reinterpret_cast<HWND>(wParam) == hwnd) {
@@ -530,10 +547,11 @@ void platform::SetAccessibleName(ControlPeer* peer, const std::string& name) {
 }
 
 std::string platform::AccessibleName(const ControlPeer* peer) {
-  if (!peer->accessibleName.empty() || peer->hwnd == nullptr) {
+  // An edit box's text is its value, not its name.
+  if (!peer->accessibleName.empty() || peer->hwnd == nullptr || peer->kind == PeerKind::kEdit) {
     return peer->accessibleName;
   }
-  // The system's own name of a window is its text.
+  // The system's own name of a window is its text: a label's, a caption.
   const int length = GetWindowTextLengthW(peer->hwnd);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(peer->hwnd, text.data(), length + 1)));
