@@ -588,6 +588,303 @@ def error_box(session):
     session.screenshot("after-error")
 
 
+def read_settings(session, dialog):
+    dialog = session.top(s.SETTINGS_TITLE, "CifrozorControl")
+    texts = [f.text for f in settings_fields(dialog)]
+    flags = {name: "checked" in box.state for name, box in settings_boxes(dialog).items()}
+    return texts, flags
+
+
+def toggle(session, name, expected):
+    box = settings_boxes(settings_window(session))[name]
+    session.click_window(box)
+    h.wait_for(lambda: ("checked" in settings_boxes(settings_window(session))[name].state)
+               == expected, 5, f"{name} {'on' if expected else 'off'}")
+
+
+def settings_saved(session):
+    """The settings window's fields and boxes changed and saved start a new
+    run within them; reopened, it shows them; a bound typed and left with
+    the cross changes nothing of the run."""
+    session.launch()
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    dialog = open_settings(session, window)
+    texts, flags = read_settings(session, dialog)
+    check(texts == ["9", "2", "9"], f"initial fields {texts}")
+    check(flags == {"есть": False, "сложение": True, "вычитание": True, "умножение": False},
+          f"initial boxes {flags}")
+    for field_, text in zip(settings_fields(dialog), ("5", "0", "4")):
+        type_into(session, field_, text)
+    # Multiplication first: the last operation that is on cannot be
+    # switched off, so a click on it then changes nothing.
+    toggle(session, "умножение", True)
+    toggle(session, "сложение", False)
+    toggle(session, "вычитание", False)
+    session.click_window(settings_boxes(settings_window(session))["умножение"])
+    time.sleep(0.3)
+    toggle(session, "есть", True)
+    chosen = (["5", "0", "4"],
+              {"есть": True, "сложение": False, "вычитание": False, "умножение": True})
+    check(read_settings(session, dialog) == chosen, f"settings {read_settings(session, dialog)}")
+    session.screenshot("settings-changed")
+    save = [c for c in settings_window(session).children if c.text == "Сохранить"]
+    check(len(save) == 1, "no save button")
+    session.click_window(save[0])
+    h.wait_for(lambda: settings_window(session) is None, 5, "the settings window to close")
+    h.wait_for(lambda: window.read().header() == s.WHOLE_HEADER, 5, "the whole-numbers header")
+
+    for number in range(1, 5):
+        card, task = window.wait_open_card(number)
+        check(task.op == "*", f"{task}: only multiplication is on")
+        for operand in (task.a, task.b):
+            check(s.decimals(operand) == 0 and -6 <= s.number(operand) <= 5,
+                  f"operand {operand} is not a whole number in -6 .. 5")
+        typed = s.shown(task.result)
+        check_judged(window.answer(number, typed), task, True, typed)
+    check_end(window, 0, 4, 4)
+    session.screenshot("whole-numbers-run")
+    clock = window.clock()
+
+    dialog = open_settings(session, window)
+    check(read_settings(session, dialog) == chosen,
+          f"reopened settings {read_settings(session, dialog)}")
+    type_into(session, settings_fields(dialog)[0], "abc")
+    close_settings(session, dialog)
+    cards = window.read().cards()
+    check(len(cards) == 4 and window.counts()[2] == "Оценка: 5" and window.clock() == clock,
+          "closing the settings with the cross changed the run")
+
+
+def new_test(session):
+    """The new-test button starts over during a run and after its end: one
+    fresh first card with the focus, the clock at 00:00, no counts, and
+    nothing left of the cards of the run before."""
+    session.launch("9", "2", "2")
+    window = MainWindow(session)
+    for restart in ("during the run", "after its end"):
+        card, task = window.wait_open_card(1)
+        window.answer(1, s.shown(task.result))
+        if restart == "after its end":
+            card, task = window.wait_open_card(2)
+            window.answer(2, s.shown(task.result))
+            check_end(window, 0, 2, 2)
+        else:
+            window.wait_open_card(2)
+        h.wait_for(lambda: window.clock() != "00:00", 3, "the clock to move")
+        session.click_window(window.read().buttons()[1])
+        card, _ = window.wait_open_card(1)
+        counts, clock = window.read().status()
+        check(clock == "00:00" and counts == ["", "", ""],
+              f"after the new-test button {restart}: clock {clock}, counts {counts}")
+        _, view = window.view()
+        check(len(view.children) == 1,
+              f"after the new-test button {restart} the work area holds "
+              f"{[str(c) for c in view.children]}")
+        session.screenshot("new-test")
+
+
+def work_area_view(window):
+    """The work area's visible rectangle on the screen."""
+    work, _ = window.view()
+    bars = [b for b in work.children if b.kind == "ScrollBar" and b.visible]
+    right = min([b.x for b in bars if b.height > b.width] + [work.x + work.width])
+    bottom = min([b.y for b in bars if b.width > b.height] + [work.y + work.height])
+    return work.x, work.y, right, bottom
+
+
+def in_view(window, card):
+    left, top, right, bottom = work_area_view(window)
+    x, y, width, height = card.box
+    return x >= left and y >= top and x + width <= right and y + height <= bottom
+
+
+def long_test(session):
+    """A test of 21 cards fills seven rows of three; the view follows each new
+    card; at the end every card can be scrolled into view with the wheel."""
+    tasks = 21
+    session.launch("9", "2", str(tasks))
+    window = MainWindow(session)
+    px = session.px
+    wrong = 0
+    for number in range(1, tasks + 1):
+        card, task = window.wait_open_card(number)
+        check(in_view(window, card), f"card {number} at {card.box} is out of view "
+              f"{work_area_view(window)}")
+        judged = window.answer(number, "")
+        wrong += judged.caption == s.VERDICTS[False]
+    check_end(window, wrong, tasks - wrong, tasks)
+    cards = window.read().cards()
+    # The grid: three to a row, 280 apart across and 120 down.
+    first = cards[0].box
+    for i, card in enumerate(cards):
+        expected = (first[0] + px(280) * (i % 3), first[1] + px(120) * (i // 3), px(260),
+                    px(100))
+        check(card.box == expected, f"card {i + 1} at {card.box}, expected {expected}")
+    session.screenshot("end-of-long-test")
+
+    # Up to the top with the wheel, then down again row by row.
+    left, top, right, bottom = work_area_view(window)
+    session.move_pointer((left + right) // 2, (top + bottom) // 2)
+    for _ in range(30):
+        session.xdotool("click", "4")
+    h.wait_for(lambda: window.read().cards()[0].box[1] == top + px(40), 5,
+               "the first card at the top", seen=lambda: window.read().cards()[0])
+    seen = set()
+    for _ in range(60):
+        cards = window.read().cards()
+        seen |= {i for i, card in enumerate(cards) if in_view(window, card)}
+        if len(seen) == tasks:
+            break
+        session.xdotool("click", "5")
+        time.sleep(0.1)
+    check(len(seen) == tasks, f"cards never in view: {sorted(set(range(tasks)) - seen)}")
+    session.screenshot("scrolled")
+
+
+def colours_in(shot, box):
+    """How many pixels of each colour a rectangle of the screenshot holds."""
+    width, height, data = h.read_rgb(shot, box)
+    counts = {}
+    for i in range(0, len(data), 3):
+        colour = tuple(data[i:i + 3])
+        counts[colour] = counts.get(colour, 0) + 1
+    return counts
+
+
+def check_pixel(shot, x, y, expected, what):
+    seen = pixel(shot, x, y)
+    check(seen == expected, f"{what}: pixel {x},{y} is {seen}, expected {expected}")
+
+
+def check_ink(shot, box, colour, what, at_least=10):
+    counts = colours_in(shot, box)
+    check(counts.get(colour, 0) >= at_least,
+          f"{what}: {counts.get(colour, 0)} pixels of {colour} in {box}; colours: "
+          f"{sorted(counts.items(), key=lambda item: -item[1])[:5]}")
+
+
+def layout_pixels(session):
+    """What a pupil sees, pixel for pixel: the window's and the cards'
+    colours, the grid of three, the card's frame and caption strip, the
+    answer box's bevels and margin, the verdict colours."""
+    session.launch("9", "2", "4")
+    window = MainWindow(session)
+    px = session.px
+    card, task = window.wait_open_card(1)
+    # Card 1 right, card 2 wrong, card 3 right: card 4 opens on a new row.
+    for number, right in ((1, True), (2, False), (3, True)):
+        if number > 1:
+            card, task = window.wait_open_card(number)
+        value = task.result if right else task.result + 1
+        check_judged(window.answer(number, s.shown(value)), task, right, s.shown(value))
+    card, task = window.wait_open_card(4)
+    session.type_text("8")
+    h.wait_for(lambda: window.read().cards()[3].typed == "8", 5, "8 in the box")
+    # No pointer over a button: a flat button framed by the hover differs.
+    session.move_pointer(session.width // 2, session.height // 2)
+    time.sleep(0.3)
+    shot = session.screenshot("layout")
+    cards = window.read().cards()
+
+    # The window's colour in its strips and its work area.
+    for x, y in ((px(4), px(4)), (session.width - px(130), session.height - px(5)),
+                 (session.width // 2, session.height // 2)):
+        check_pixel(shot, x, y, WINDOW_COLOUR, "the window's colour")
+    # The grid: three to a row.
+    x0, y0 = cards[0].box[:2]
+    for i, c in enumerate(cards):
+        expected = (x0 + px(280) * (i % 3), y0 + px(120) * (i // 3), px(260), px(100))
+        check(c.box == expected, f"card {i + 1} at {c.box}, expected {expected}")
+    for i, c in enumerate(cards):
+        x, y = c.box[:2]
+        what = f"card {i + 1}"
+        # The caption strip in the window's colour above the frame.
+        check_pixel(shot, x + px(200), y + px(5), WINDOW_COLOUR, f"{what}'s caption strip")
+        # The frame: a white outline round a money-green face, its corners
+        # rounded off into the window's colour.
+        check_pixel(shot, x + px(130), y + px(19), (255, 255, 255), f"{what}'s frame top")
+        check_pixel(shot, x + px(130), y + px(99), (255, 255, 255), f"{what}'s frame bottom")
+        check_pixel(shot, x, y + px(60), (255, 255, 255), f"{what}'s frame left")
+        check_pixel(shot, x + px(259), y + px(60), (255, 255, 255), f"{what}'s frame right")
+        check_pixel(shot, x + px(130), y + px(22), MONEY_GREEN, f"{what}'s face")
+        check_pixel(shot, x, y + px(19), WINDOW_COLOUR, f"{what}'s rounded corner")
+        check_pixel(shot, x + px(259), y + px(99), WINDOW_COLOUR, f"{what}'s rounded corner")
+
+    def caption_box(c):
+        x, y = c.box[:2]
+        return x + px(8), y, px(120), px(19)
+
+    check_ink(shot, caption_box(cards[0]), (0, 128, 0), "the green of Верно!")
+    check_ink(shot, caption_box(cards[2]), (0, 128, 0), "the green of Верно!")
+    check_ink(shot, caption_box(cards[1]), (187, 0, 0), "the red of Неверно!")
+    x, y = cards[1].box[:2]
+    check_ink(shot, (x + px(5), y + px(72), px(200), px(22)), (187, 0, 0),
+              "the red of the correct result")
+    check_ink(shot, caption_box(cards[3]), (240, 240, 240), "the light caption of an open card")
+
+    # The open card's answer box: sky blue with a soft lowered edge; the
+    # judged ones money green with a flat one.
+    def bevel(c):
+        b = c.answer
+        return (pixel(shot, b.x, b.y), pixel(shot, b.x + b.width - 1, b.y + b.height - 1),
+                pixel(shot, b.x + 1, b.y + 1), pixel(shot, b.x + px(2), b.y + px(2)))
+
+    shadow, white = (160, 160, 160), (255, 255, 255)
+    check(bevel(cards[3]) == (shadow, white, SKY_BLUE, SKY_BLUE),
+          f"the focused box's edge and face: {bevel(cards[3])}")
+    for c in cards[:3]:
+        check(bevel(c) == (shadow, shadow, MONEY_GREEN, MONEY_GREEN),
+              f"a judged box's edge and face: {bevel(c)}")
+    # The typed text starts 3 px inside the one-pixel edge (and a glyph's
+    # own side bearing): the margin of EM_SETMARGINS.
+    b = cards[3].answer
+    ink = ink_box(shot, (b.x + 1, b.y + 1, b.width - 2, b.height - 2), SKY_BLUE)
+    check(ink is not None, "no typed text to see")
+    offset = ink[0] - b.x
+    h.log(f"the typed 8 starts {offset} px inside the box")
+    check(px(4) <= offset <= px(4) + px(2),
+          f"the typed text starts {offset} px inside the box, not after the edge and 3 px")
+
+
+def high_density(session):
+    """At 192 dots per inch the layout doubles, the @2x pictures are used and
+    the settings window's corners are cut in device pixels."""
+    session.launch("9", "2", "3")
+    window = MainWindow(session)
+    check(window.window.box == (0, 0, session.width, session.height),
+          f"the main window at {window.window.box} on a {session.width}x{session.height} screen")
+    card, _ = window.wait_open_card(1)
+    width, height = session.width // 2, session.height // 2
+    exit_button = window.exit_button()
+    settings, new = window.buttons()
+    expected = {
+        "exit": (exit_button, (width - 24, 0, 25, 25)),
+        "settings": (settings, (width - 114, 41 + 8, 114, 100)),
+        "new test": (new, (width - 114, 41 + 136, 114, 100)),
+    }
+    for name, (control, box) in expected.items():
+        check(control.box == tuple(2 * v for v in box),
+              f"the {name} button at {control.box}, expected 2 x {box}")
+    check(card.box == (2 * 20, 2 * (41 + 40), 2 * 260, 2 * 100), f"first card at {card.box}")
+    check(card.answer.box[2:] == (2 * 65, 2 * 26), f"the answer box is {card.answer.box}")
+    session.move_pointer(session.width // 2, session.height // 2)
+    time.sleep(0.3)
+    shot = session.screenshot("dpi-192")
+    for x, y in ((4, 4), (session.width - 260, session.height - 5), (session.width // 2, 900)):
+        check_pixel(shot, x, y, WINDOW_COLOUR, "the window's colour")
+    s.check_sharp_picture(shot, exit_button.box, "exit_glyph", frames=3)
+    hourglass = [c for c in window.strips()["status"].children
+                 if c.kind == "CifrozorControl" and c.box[2:] == (2 * 27, 2 * 43)]
+    check(len(hourglass) == 1, "no hourglass of 2 x 27 x 43 in the status strip")
+    s.check_sharp_picture(shot, hourglass[0].box, "time", frames=1)
+
+    dialog = open_settings(session, window)
+    check(dialog.box[2:] == (2 * 450, 2 * 261), f"the settings window is {dialog.box}")
+    check_corners_cut(session, dialog)
+    close_settings(session, dialog)
+
+
 PROGRAM_FOLDER = ("Program Files", "Cifrozor")
 SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Цифрозор.lnk")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cifrozor"
@@ -739,6 +1036,11 @@ SCENARIOS = {
     "help_box": (help_box, "1280x800x24", 96),
     "error_box": (error_box, "1280x800x24", 96),
     "setup_round_trip": (setup_round_trip, "1280x800x24", 96),
+    "settings_saved": (settings_saved, "1280x800x24", 96),
+    "new_test": (new_test, "1280x800x24", 96),
+    "long_test": (long_test, "1280x800x24", 96),
+    "layout_pixels": (layout_pixels, "1280x800x24", 96),
+    "high_density": (high_density, "2560x1600x24", 192),
 }
 
 
