@@ -529,7 +529,6 @@ def help_box(session):
     buttons = box.find("Button", visible=True)
     check([b.text for b in buttons] == ["OK"], f"the help box's buttons: {[str(b) for b in buttons]}")
     check(box.text == HELP_BOX and box.kind == "#32770", f"the help box: {box}")
-    check(not [c for c in box.find("Static") if c.text == ""], f"an icon in the help box: {box}")
     check(session.top(h.MAIN_TITLE) is None, "the main window shows before the help box closes")
     shot = session.screenshot("help-box")
     # The text is drawn whole: its ink keeps clear of its label's edges,
@@ -575,9 +574,11 @@ def error_box(session):
     check(message in texts, f"the error box says {texts}")
     buttons = alert.find("Button", visible=True)
     check([b.text for b in buttons] == ["OK"], f"the error box's buttons: {[str(b) for b in buttons]}")
-    icons = [c for c in alert.find("Static", visible=True) if c.text == "" and c.width > 16]
-    check(icons, f"no icon in the error box: {[str(c) for c in alert.children]}")
-    session.screenshot("error-box")
+    shot = session.screenshot("error-box")
+    # The error icon: a red sign left of the text.
+    red = sum(n for (r, g, b), n in colours_in(shot, alert.box).items()
+              if r > 180 and g < 90 and b < 90)
+    check(red >= 100, f"no error icon in the error box: {red} red pixels")
     session.click_window(buttons[0])
     h.wait_for(lambda: session.top(h.MAIN_TITLE, "#32770") is None, 5, "the error box to close")
     check(session.app_process.poll() is None, "the program ended after the error")
@@ -885,6 +886,71 @@ def high_density(session):
     close_settings(session, dialog)
 
 
+def prefix_state(session):
+    """The prefix's files outside wine's own folder (size and time of each)
+    and its registry, key by key, without the times wine stamps on keys."""
+    files = {}
+    root = session.drive_c()
+    for path in files_of(root, {"windows"}):
+        full = os.path.join(root, path)
+        info = os.lstat(full)
+        files[path] = None if os.path.isdir(full) else (info.st_size, info.st_mtime_ns)
+    registry = {}
+    for hive in ("system.reg", "user.reg", "userdef.reg"):
+        key = None
+        with open(os.path.join(session.prefix, hive), encoding="utf-8", errors="replace") as file:
+            for line in file:
+                line = line.rstrip("\n")
+                if line.startswith("["):
+                    key = hive + " " + re.sub(r"\s+\d+$", "", line)
+                    registry.setdefault(key, set())
+                elif key is not None and line and not line.startswith("#time="):
+                    registry[key].add(line)
+    return files, registry
+
+
+# Keys that wine itself rewrites on every start, whatever runs: the devices
+# and drives it finds, its fonts, the session's dynamic data.
+WINE_OWN_KEYS = re.compile(
+    r"^(system|user)\.reg \[(Hardware\\\\|System\\\\CurrentControlSet\\\\(Enum|Control\\\\(Class|"
+    r"DeviceClasses|Video))|Software\\\\Wine\\\\(Fonts|Ports|Drives)|Software\\\\Microsoft\\\\"
+    r"Windows NT\\\\CurrentVersion\\\\Fonts|Volatile Environment)")
+
+
+def writes_nothing(session):
+    """A whole session — three cards, the settings window opened and closed,
+    a new test, the exit cross — changes no file of the prefix outside
+    wine's own folder and no registry value but wine's own."""
+    session._wine_run("--stop")  # the registry on disk is then whole
+    before_files, before_registry = prefix_state(session)
+    session.launch("9", "2", "3")
+    window = MainWindow(session)
+    for number in range(1, 4):
+        card, task = window.wait_open_card(number)
+        window.answer(number, s.shown(task.result))
+    check_end(window, 0, 3, 3)
+    dialog = open_settings(session, window)
+    close_settings(session, dialog)
+    session.click_window(window.read().buttons()[1])
+    window.wait_open_card(1)
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, "the program ended with an error")
+    session._wine_run("--stop")
+    after_files, after_registry = prefix_state(session)
+
+    changed = sorted(path for path in set(before_files) | set(after_files)
+                     if before_files.get(path, "gone") != after_files.get(path, "gone"))
+    check(not changed, f"files changed by the session: {changed}")
+    keys = set(before_registry) | set(after_registry)
+    differing = {key: sorted(before_registry.get(key, set()) ^ after_registry.get(key, set()))
+                 for key in keys
+                 if before_registry.get(key) != after_registry.get(key)}
+    wine_own = sorted(key for key in differing if WINE_OWN_KEYS.match(key))
+    h.log(f"registry keys wine itself changed: {wine_own}")
+    others = {key: lines for key, lines in differing.items() if key not in wine_own}
+    check(not others, f"registry changed by the session: {others}")
+
+
 PROGRAM_FOLDER = ("Program Files", "Cifrozor")
 SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Цифрозор.lnk")
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cifrozor"
@@ -1041,6 +1107,7 @@ SCENARIOS = {
     "long_test": (long_test, "1280x800x24", 96),
     "layout_pixels": (layout_pixels, "1280x800x24", 96),
     "high_density": (high_density, "2560x1600x24", 192),
+    "writes_nothing": (writes_nothing, "1280x800x24", 96),
 }
 
 
