@@ -277,6 +277,15 @@ class MainWindow:
     def counts(self):
         return self.read().status()[0]
 
+    def announcement(self):
+        """What was last announced to assistive technology, as the status
+        strip keeps it in a hidden label (a notification cannot be heard
+        under wine)."""
+        hidden = [c.text for c in self.read().strips()["status"].children
+                  if c.kind == "Static" and not c.visible]
+        check(len(hidden) <= 1, f"announcements: {hidden}")
+        return hidden[0] if hidden else ""
+
     def clock(self):
         return self.read().status()[1]
 
@@ -489,9 +498,15 @@ def three_cards(session):
         check_judged(judged, task, right, typed)
         h.log(f"card {number}: {judged.expression!r} typed {typed!r}: {judged.caption} "
               f"{judged.answer_label or ''}")
+        told = " ".join(filter(None, (judged.caption, judged.answer_label)))
+        h.wait_for(lambda: window.announcement().startswith(told), 5,
+                   f"the announcement {told!r}", seen=window.announcement)
         if number < len(plans):
             check(window.counts() == ["", "", ""], f"counts mid-run: {window.counts()}")
     check_end(window, 2, 1, 3)
+    h.wait_for(lambda: all(count in window.announcement() for count in window.counts()), 5,
+               "the counts and the mark announced", seen=window.announcement)
+    h.log(f"announced at the end: {window.announcement()!r}")
     cards = window.read().cards()
     check(len(cards) == 3 and all(c.read_only for c in cards), f"after the run: {cards}")
     check_clock_stopped(window)
