@@ -19,7 +19,6 @@ import sys
 import tempfile
 import time
 from dataclasses import dataclass, field
-from decimal import Decimal
 
 import harness as h
 import scenarios as s
@@ -382,7 +381,8 @@ def open_settings(session, window):
 
 def settings_cross(dialog):
     strip = [c for c in dialog.children if c.text == s.SETTINGS_TITLE]
-    check(len(strip) == 1, f"the settings window's title strip: {[str(c) for c in dialog.children]}")
+    check(len(strip) == 1,
+          f"the settings window's title strip: {[str(c) for c in dialog.children]}")
     crosses = strip[0].find("CifrozorControl")[1:]
     check(len(crosses) == 1, f"the settings window's cross: {[str(c) for c in crosses]}")
     return crosses[0]
@@ -542,7 +542,8 @@ def help_box(session):
     texts = [c.text for c in box.find("Static", visible=True)]
     check(s.HELP_TEXT in texts, f"the help box says {texts}")
     buttons = box.find("Button", visible=True)
-    check([b.text for b in buttons] == ["OK"], f"the help box's buttons: {[str(b) for b in buttons]}")
+    check([b.text for b in buttons] == ["OK"],
+          f"the help box's buttons: {[str(b) for b in buttons]}")
     check(box.text == HELP_BOX and box.kind == "#32770", f"the help box: {box}")
     check(session.top(h.MAIN_TITLE) is None, "the main window shows before the help box closes")
     shot = session.screenshot("help-box")
@@ -588,7 +589,8 @@ def error_box(session):
     texts = [c.text for c in alert.find("Static", visible=True)]
     check(message in texts, f"the error box says {texts}")
     buttons = alert.find("Button", visible=True)
-    check([b.text for b in buttons] == ["OK"], f"the error box's buttons: {[str(b) for b in buttons]}")
+    check([b.text for b in buttons] == ["OK"],
+          f"the error box's buttons: {[str(b) for b in buttons]}")
     shot = session.screenshot("error-box")
     # The error icon: a red sign left of the text.
     red = sum(n for (r, g, b), n in colours_in(shot, alert.box).items()
@@ -863,40 +865,51 @@ def layout_pixels(session):
           f"the typed text starts {offset} px inside the box, not after the edge and 3 px")
 
 
+def close_to(box, design, scale):
+    """A box on the screen is the design box scaled, within a pixel of
+    rounding."""
+    return all(abs(v - d * scale) <= 1 for v, d in zip(box, design))
+
+
 def high_density(session):
-    """At 192 dots per inch the layout doubles, the @2x pictures are used and
-    the settings window's corners are cut in device pixels."""
+    """At 144 and 192 dots per inch the layout scales; at 192 the @2x
+    pictures are used; the settings window's corners are cut in device
+    pixels."""
     session.launch("9", "2", "3")
     window = MainWindow(session)
     check(window.window.box == (0, 0, session.width, session.height),
           f"the main window at {window.window.box} on a {session.width}x{session.height} screen")
     card, _ = window.wait_open_card(1)
-    width, height = session.width // 2, session.height // 2
+    scale = session.scale
+    # The screen's width in design pixels.
+    width = round(session.width / scale)
     exit_button = window.exit_button()
     settings, new = window.buttons()
     expected = {
-        "exit": (exit_button, (width - 24, 0, 25, 25)),
-        "settings": (settings, (width - 114, 41 + 8, 114, 100)),
-        "new test": (new, (width - 114, 41 + 136, 114, 100)),
+        "exit button": (exit_button, (width - 24, 0, 25, 25)),
+        "settings button": (settings, (width - 114, 41 + 8, 114, 100)),
+        "new-test button": (new, (width - 114, 41 + 136, 114, 100)),
+        "first card": (card, (20, 41 + 40, 260, 100)),
+        "answer box": (card.answer, (card.answer.x / scale, card.answer.y / scale, 65, 26)),
     }
     for name, (control, box) in expected.items():
-        check(control.box == tuple(2 * v for v in box),
-              f"the {name} button at {control.box}, expected 2 x {box}")
-    check(card.box == (2 * 20, 2 * (41 + 40), 2 * 260, 2 * 100), f"first card at {card.box}")
-    check(card.answer.box[2:] == (2 * 65, 2 * 26), f"the answer box is {card.answer.box}")
+        check(close_to(control.box, box, scale),
+              f"the {name} at {control.box}, expected {scale} x {box}")
     session.move_pointer(session.width // 2, session.height // 2)
     time.sleep(0.3)
-    shot = session.screenshot("dpi-192")
-    for x, y in ((4, 4), (session.width - 260, session.height - 5), (session.width // 2, 900)):
+    shot = session.screenshot(f"dpi-{session.dpi}")
+    for x, y in ((4, 4), (session.width - session.px(130), session.height - 5),
+                 (session.width // 2, session.height // 2)):
         check_pixel(shot, x, y, WINDOW_COLOUR, "the window's colour")
-    s.check_sharp_picture(shot, exit_button.box, "exit_glyph", frames=3)
     hourglass = [c for c in window.strips()["status"].children
-                 if c.kind == "CifrozorControl" and c.box[2:] == (2 * 27, 2 * 43)]
-    check(len(hourglass) == 1, "no hourglass of 2 x 27 x 43 in the status strip")
-    s.check_sharp_picture(shot, hourglass[0].box, "time", frames=1)
+                 if c.kind == "CifrozorControl" and close_to(c.box[2:], (27, 43), scale)]
+    check(len(hourglass) == 1, f"no hourglass of {scale} x 27 x 43 in the status strip")
+    if session.dpi >= 192:
+        s.check_sharp_picture(shot, exit_button.box, "exit_glyph", frames=3)
+        s.check_sharp_picture(shot, hourglass[0].box, "time", frames=1)
 
     dialog = open_settings(session, window)
-    check(dialog.box[2:] == (2 * 450, 2 * 261), f"the settings window is {dialog.box}")
+    check(close_to(dialog.box[2:], (450, 261), scale), f"the settings window is {dialog.box}")
     check_corners_cut(session, dialog)
     close_settings(session, dialog)
 
@@ -1122,6 +1135,7 @@ SCENARIOS = {
     "long_test": (long_test, "1280x800x24", 96),
     "layout_pixels": (layout_pixels, "1280x800x24", 96),
     "high_density": (high_density, "2560x1600x24", 192),
+    "density_144": (high_density, "1920x1200x24", 144),
     "writes_nothing": (writes_nothing, "1280x800x24", 96),
 }
 
