@@ -348,24 +348,6 @@ class MainWindow:
         return h.wait_for(judged, 5, "the verdict", seen=lambda: self.read().cards())
 
 
-def check_judged(card, task, right, typed):
-    s.check_judged(card, task, right, typed)
-
-
-def check_end(window, wrong, right, tasks):
-    expected = [f"Неправильно: {wrong}", f"Правильно: {right}",
-                f"Оценка: {s.mark_for(right, tasks)}"]
-    h.wait_for(lambda: window.counts() == expected, 5, f"the counts {expected}",
-               seen=window.counts)
-
-
-def check_clock_stopped(window):
-    before = window.clock()
-    time.sleep(2.3)
-    after = window.clock()
-    check(before == after, f"the clock moved from {before} to {after} after the run")
-
-
 def pixel(shot, x, y):
     return tuple(h.read_rgb(shot, (x, y, 1, 1))[2])
 
@@ -495,7 +477,7 @@ def three_cards(session):
         value = task.result if right else task.result + 1
         typed = s.shown(value).replace(",", mark)
         judged = window.answer(number, typed)
-        check_judged(judged, task, right, typed)
+        s.check_judged(judged, task, right, typed)
         h.log(f"card {number}: {judged.expression!r} typed {typed!r}: {judged.caption} "
               f"{judged.answer_label or ''}")
         told = " ".join(filter(None, (judged.caption, judged.answer_label)))
@@ -503,13 +485,13 @@ def three_cards(session):
                    f"the announcement {told!r}", seen=window.announcement)
         if number < len(plans):
             check(window.counts() == ["", "", ""], f"counts mid-run: {window.counts()}")
-    check_end(window, 2, 1, 3)
+    s.check_end(window, 2, 1, 3)
     h.wait_for(lambda: all(count in window.announcement() for count in window.counts()), 5,
                "the counts and the mark announced", seen=window.announcement)
     h.log(f"announced at the end: {window.announcement()!r}")
     cards = window.read().cards()
     check(len(cards) == 3 and all(c.read_only for c in cards), f"after the run: {cards}")
-    check_clock_stopped(window)
+    s.check_clock_stopped(window)
     session.screenshot("three-judged")
 
     dialog = open_settings(session, window)
@@ -659,8 +641,8 @@ def settings_saved(session):
             check(s.decimals(operand) == 0 and -6 <= s.number(operand) <= 5,
                   f"operand {operand} is not a whole number in -6 .. 5")
         typed = s.shown(task.result)
-        check_judged(window.answer(number, typed), task, True, typed)
-    check_end(window, 0, 4, 4)
+        s.check_judged(window.answer(number, typed), task, True, typed)
+    s.check_end(window, 0, 4, 4)
     session.screenshot("whole-numbers-run")
     clock = window.clock()
 
@@ -686,7 +668,7 @@ def new_test(session):
         if restart == "after its end":
             card, task = window.wait_open_card(2)
             window.answer(2, s.shown(task.result))
-            check_end(window, 0, 2, 2)
+            s.check_end(window, 0, 2, 2)
         else:
             window.wait_open_card(2)
         h.wait_for(lambda: window.clock() != "00:00", 3, "the clock to move")
@@ -731,7 +713,7 @@ def long_test(session):
               f"{work_area_view(window)}")
         judged = window.answer(number, "")
         wrong += judged.caption == s.VERDICTS[False]
-    check_end(window, wrong, tasks - wrong, tasks)
+    s.check_end(window, wrong, tasks - wrong, tasks)
     cards = window.read().cards()
     # The grid: three to a row, 280 apart across and 120 down.
     first = cards[0].box
@@ -795,7 +777,7 @@ def layout_pixels(session):
         if number > 1:
             card, task = window.wait_open_card(number)
         value = task.result if right else task.result + 1
-        check_judged(window.answer(number, s.shown(value)), task, right, s.shown(value))
+        s.check_judged(window.answer(number, s.shown(value)), task, right, s.shown(value))
     card, task = window.wait_open_card(4)
     session.type_text("8")
     h.wait_for(lambda: window.read().cards()[3].typed == "8", 5, "8 in the box")
@@ -956,7 +938,7 @@ def writes_nothing(session):
     for number in range(1, 4):
         card, task = window.wait_open_card(number)
         window.answer(number, s.shown(task.result))
-    check_end(window, 0, 3, 3)
+    s.check_end(window, 0, 3, 3)
     dialog = open_settings(session, window)
     close_settings(session, dialog)
     session.click_window(window.read().buttons()[1])
