@@ -35,10 +35,29 @@ void BecomeDpiAware() {
   SetProcessDPIAware();
 }
 
-// While a message box opens: it carries the program's icon.
+// While a message box opens: it carries the program's icon, and a box
+// without an icon holds no empty window for one (wine keeps its icon's
+// static, empty, where the system makes none).
 LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    win32::ApplyIcon(reinterpret_cast<HWND>(wParam));
+  // Only the box itself: the windows of the program activated while the
+  // hook is set (the owner, once the box closes) are left alone.
+  HWND box = reinterpret_cast<HWND>(wParam);
+  wchar_t boxType[16] = {};
+  if (code == HCBT_ACTIVATE && GetClassNameW(box, boxType, 16) > 0 &&
+      lstrcmpW(boxType, L"#32770") == 0 && win32::PeerOf(box) == nullptr) {
+    win32::ApplyIcon(box);
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+          wchar_t type[16] = {};
+          GetClassNameW(child, type, 16);
+          if (lstrcmpiW(type, L"Static") == 0 && GetWindowTextLengthW(child) == 0 &&
+              SendMessageW(child, STM_GETICON, 0, 0) == 0) {
+            DestroyWindow(child);
+          }
+          return TRUE;
+        },
+        0);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
