@@ -677,10 +677,10 @@ def new_test(session):
         counts, clock = window.read().status()
         check(clock == "00:00" and counts == ["", "", ""],
               f"after the new-test button {restart}: clock {clock}, counts {counts}")
-        _, view = window.view()
-        check(len(view.children) == 1,
-              f"after the new-test button {restart} the work area holds "
-              f"{[str(c) for c in view.children]}")
+        # The cards of the run before go, if not at once then soon.
+        h.wait_for(lambda: len(window.read().view()[1].children) == 1, 3,
+                   f"the work area to hold the new card alone after the new-test button "
+                   f"{restart}", seen=lambda: [str(c) for c in window.read().view()[1].children])
         session.screenshot("new-test")
 
 
