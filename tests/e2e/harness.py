@@ -214,8 +214,7 @@ class Session:
         self._processes.append((label, process))
         return process
 
-    def _start_desktop(self):
-        started = time.monotonic()
+    def _start_xvfb(self):
         read_fd, write_fd = os.pipe()
         self._spawn(
             "Xvfb",
@@ -227,6 +226,10 @@ class Session:
         os.close(write_fd)
         self.display = ":" + _read_line_from_fd(read_fd, 10, "Xvfb")
         os.close(read_fd)
+
+    def _start_desktop(self):
+        started = time.monotonic()
+        self._start_xvfb()
         if self.desktop == "weston":
             self._start_weston()
 
@@ -299,10 +302,12 @@ class Session:
         wait_for(pointer_moved, 15, "weston's pointer to follow the X pointer", interval=0.2)
         self.wayland_display = socket
 
-    def _start_openbox(self):
+    def _start_openbox(self, panel=True):
         self._spawn("openbox", ["openbox", "--sm-disable"], self._base_env("openbox"))
         self.x11 = X11(self.display)
         wait_for(lambda: self.x11.root_property("_NET_SUPPORTING_WM_CHECK"), 15, "openbox")
+        if not panel:
+            return
         self.panel_window = self.start_x_client("panel", str(OPENBOX_PANEL))
         # Openbox has taken the panel's strip off the work area.
         work_area = [0, OPENBOX_PANEL, self.width, self.height - OPENBOX_PANEL]
@@ -875,13 +880,16 @@ def hold(condition, seconds, what):
         time.sleep(0.1)
 
 
-def run_check(name, program, artifacts, check, screen="1280x800x24", desktop="bare"):
-    """Runs one check on a desktop of its own; the exit status of the test."""
+def run_check(name, program, artifacts, check, screen="1280x800x24", desktop="bare",
+              session_type=None):
+    """Runs one check on a desktop of its own; the exit status of the test.
+    session_type makes the session (Session unless given), with the same
+    arguments as Session."""
     # A timeout's SIGTERM unwinds like a failure: the desktop still goes.
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     started = time.monotonic()
     try:
-        with Session(name, program, artifacts, screen, desktop) as session:
+        with (session_type or Session)(name, program, artifacts, screen, desktop) as session:
             check(session)
     except CheckFailed as failure:
         print(f"FAILED {name}: {failure}", flush=True)
