@@ -275,6 +275,7 @@ void platform::ModalBegin(ControlPeer* form) {
 
 void platform::ModalRun(ControlPeer* form) {
   FormPeer* peer = Form(form);
+  const win32::LoopScope loop;
   while (!peer->modalQuit && !win32::Quitting() && win32::PumpMessage()) {
   }
 }
