@@ -184,6 +184,18 @@ TEST_F(CoreTest, TheOutlineCutsTheWindowAlongItsCorners) {
     EXPECT_TRUE(PtInRegion(region, inside.x, inside.y)) << inside.x << "," << inside.y;
   }
 
+  // It holds the pixels of the system's own rounded region of the program's
+  // arguments, no more and no fewer.
+  ::HRGN system = ::CreateRoundRectRgn(0, 0, 300, 200, 64, 64);
+  int differing = 0;
+  for (int y = -1; y <= 200; ++y) {
+    for (int x = -1; x <= 300; ++x) {
+      differing += PtInRegion(region, x, y) != PtInRegion(system, x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  DeleteObject(system);
+
   vcl::SetWindowRgn(shaped.get(), nullptr, true);
   EXPECT_EQ(GetWindowRgn(WindowOf(shaped.get()), region), ERROR);
   DeleteObject(region);
