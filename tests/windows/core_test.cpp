@@ -184,6 +184,18 @@ TEST_F(CoreTest, TheOutlineCutsTheWindowAlongItsCorners) {
     EXPECT_TRUE(PtInRegion(region, inside.x, inside.y)) << inside.x << "," << inside.y;
   }
 
+  // It holds the pixels of the system's own rounded region of the program's
+  // arguments, no more and no fewer.
+  ::HRGN system = ::CreateRoundRectRgn(0, 0, 300, 200, 64, 64);
+  int differing = 0;
+  for (int y = -1; y <= 200; ++y) {
+    for (int x = -1; x <= 300; ++x) {
+      differing += PtInRegion(region, x, y) != PtInRegion(system, x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  DeleteObject(system);
+
   vcl::SetWindowRgn(shaped.get(), nullptr, true);
   EXPECT_EQ(GetWindowRgn(WindowOf(shaped.get()), region), ERROR);
   DeleteObject(region);
@@ -210,6 +222,29 @@ TEST_F(CoreTest, AControlDestroyedByAHandlerGoesOnceTheHandlerHasReturned) {
   // The focus was dropped, not handed to another control.
   EXPECT_NE(GetFocus(), WindowOf(box));
   EXPECT_TRUE(PumpUntil([editWindow] { return IsWindow(editWindow) == 0; }));
+}
+
+TEST_F(CoreTest, TheLoopDeletesWhatItsHandlersDestroyedAlsoWhenItRunsInsideAHandler) {
+  vcl::TEdit* edit = AddEdit(form, 10);
+  HWND editWindow = WindowOf(edit);
+  auto* timer = new vcl::TTimer(form);
+  timer->SetInterval(20);
+  int ticks = 0;
+  bool gone = false;
+  timer->OnTimer = [&](vcl::TObject*) {
+    ++ticks;
+    if (ticks == 1) {
+      delete edit;
+    } else if (IsWindow(editWindow) == 0 || ticks > 50) {
+      gone = IsWindow(editWindow) == 0;
+      vcl::platform::QuitEventLoop();
+    }
+  };
+  // As the program's entry runs the loop: inside the one dispatch.
+  vcl::Dispatch([] { vcl::platform::RunEventLoop(); });
+  EXPECT_TRUE(gone);
+  EXPECT_LT(ticks, 50);
+  delete timer;
 }
 
 TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {

@@ -4,6 +4,7 @@
 // frame, placement, activation with the focus kept across it, modal loops
 // and the outline cut with a window region.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -91,11 +92,14 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return true;
       }
       return false;
-    case WM_GETMINMAXINFO:
+    case WM_GETMINMAXINFO: {
+      // The window takes the size the program gives it, also one larger
+      // than the screen (the system would cut it to the screen's size).
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
       // Maximised, a window without a frame covers the work area, not the
       // whole screen.
       if (maximized) {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof(monitor);
         if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
@@ -106,6 +110,7 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         }
       }
       return false;
+    }
     case WM_MOVE: {
       // The window system may place the window elsewhere than asked.
       const int x = static_cast<short>(LOWORD(lParam));
@@ -275,6 +280,7 @@ void platform::ModalBegin(ControlPeer* form) {
 
 void platform::ModalRun(ControlPeer* form) {
   FormPeer* peer = Form(form);
+  const win32::LoopScope loop;
   while (!peer->modalQuit && !win32::Quitting() && win32::PumpMessage()) {
   }
 }
