@@ -8,11 +8,33 @@
 
 #include "kinds.h"
 // After the layer's headers, as windows.h.
+#include <oleacc.h>
 #include <unknwn.h>
 
 namespace vcl {
 
 namespace {
+
+// Gives the window the status bar's role for assistive technology, or takes
+// it back, through the system's annotation of windows.
+void MarkStatusBar(HWND hwnd, bool statusBar) {
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&services))) ||
+      services == nullptr) {
+    return;
+  }
+  MSAAPROPID role = PROPID_ACC_ROLE;
+  if (statusBar) {
+    VARIANT value{};
+    value.vt = VT_I4;
+    value.lVal = ROLE_SYSTEM_STATUSBAR;
+    services->SetHwndProp(hwnd, OBJID_CLIENT, CHILDID_SELF, role, value);
+  } else {
+    services->ClearHwndProps(hwnd, OBJID_CLIENT, CHILDID_SELF, &role, 1);
+  }
+  services->Release();
+}
 
 class PanelPeer : public ControlPeer {
  public:
@@ -27,6 +49,9 @@ class PanelPeer : public ControlPeer {
         return true;
       case WM_PAINT: {
         const win32::BufferedPaint paint(hwnd);
+        if (parentColor) {
+          win32::PaintBeneath(this, paint.dc());
+        }
         Draw(paint.dc(), paint.client());
         *result = 0;
         return true;
@@ -43,6 +68,11 @@ class PanelPeer : public ControlPeer {
         // The caption stays centred and the edge at the border.
         InvalidateRect(hwnd, nullptr, FALSE);
         return false;
+      case WM_NCDESTROY:
+        if (statusBar) {
+          MarkStatusBar(hwnd, false);
+        }
+        return false;
       default:
         return false;
     }
@@ -56,8 +86,12 @@ class PanelPeer : public ControlPeer {
   HWND announcement = nullptr;
 
  private:
+  // The face: the background of the panel's own colour, the edge and the
+  // caption.
   void Draw(HDC dc, const RECT& client) {
-    win32::FillColor(dc, client, backColor);
+    if (!parentColor) {
+      win32::FillColor(dc, client, backColor);
+    }
     RECT area = client;
     if (bevel != bvNone) {
       const bool raised = bevel == bvRaised;
@@ -165,14 +199,22 @@ void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBev
 }
 
 void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  Panel(panel)->statusBar = statusBar;
+  PanelPeer* peer = Panel(panel);
+  if (peer->statusBar != statusBar) {
+    peer->statusBar = statusBar;
+    MarkStatusBar(peer->hwnd, statusBar);
+  }
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
   PanelPeer* peer = Panel(panel);
   std::wstring text;
   for (const std::string& line : lines) {
-    text += (text.empty() ? L"" : L". ") + win32::Wide(line);
+    if (!text.empty()) {
+      // Each line is a sentence of its own, once.
+      text += std::wstring(L".!?:").find(text.back()) == std::wstring::npos ? L". " : L" ";
+    }
+    text += win32::Wide(line);
   }
   // The text stays in a hidden window of the panel, where programs that
   // cannot hear the notification read what was announced.

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The kinds of controls on the Windows API, driven through their windows as
+// the user and other programs see them: the texts their windows hold, the
+// clicks and keys they report, the scroll bars, the edit box's bevels on
+// the screen, and what a panel gives assistive technology. Needs a display
+// with a window manager (wine on Xvfb with openbox).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "forms.h"
+#include "kinds.h"
+// After the layer's headers, as windows.h.
+#include <oleacc.h>
+
+namespace {
+
+using vcl::win32::WindowOf;
+
+// Dispatches what is waiting, until done holds or about two seconds passed.
+bool PumpUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 200 && !done(); ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (!done()) {
+      Sleep(10);
+    }
+  }
+  return done();
+}
+
+void Pump() {
+  PumpUntil([] { return false; });
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, 512);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+class TestForm : public vcl::TForm {
+ public:
+  TestForm() : TForm(nullptr) {}
+};
+
+template <class T>
+T* Place(vcl::TWinControl* parent, int left, int top, int width, int height) {
+  auto* control = new T(parent);
+  control->SetParent(parent);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TestForm;
+    form->SetBounds(40, 40, 400, 300);
+    form->SetColor((vcl::RGB)(160, 192, 160));
+    form->ShowForm();
+    ASSERT_TRUE(PumpUntil([this] { return IsWindowVisible(WindowOf(form)) != 0; }));
+  }
+  void TearDown() override {
+    delete form;
+    Pump();
+  }
+
+  TestForm* form = nullptr;
+};
+
+TEST_F(ControlsTest, LabelIsAStaticWindowHoldingItsTextAndSizedToIt) {
+  auto* label = Place<vcl::TLabel>(form, 10, 10, 10, 10);
+  label->SetCaption("Ответ: 0,08 & всё");
+  label->Show();
+  HWND window = WindowOf(label);
+  EXPECT_EQ(ClassOf(window), L"Static");
+  // An ampersand is text, not a mnemonic.
+  EXPECT_EQ(TextOf(window), L"Ответ: 0,08 & всё");
+  EXPECT_GT(label->Width(), 50);
+  const int oneLine = label->Height();
+  EXPECT_GT(oneLine, 10);
+  label->SetCaption("");
+  EXPECT_EQ(label->Width(), 0);
+  EXPECT_EQ(label->Height(), oneLine);
+}
+
+TEST_F(ControlsTest, CheckBoxReportsEveryChangeOnceWhoeverMakesIt) {
+  auto* box = Place<vcl::TCheckBox>(form, 10, 10, 120, 20);
+  box->SetCaption("сложение");
+  box->Show();
+  int clicks = 0;
+  box->OnClick = [&clicks](vcl::TObject*) { ++clicks; };
+  EXPECT_EQ(ClassOf(WindowOf(box)), L"Button");
+  EXPECT_EQ(TextOf(WindowOf(box)), L"сложение");
+
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  // The user's click, as the system's button takes it.
+  SendMessageW(WindowOf(box), BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(clicks, 2);
+  box->SetChecked(false);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, EditReportsKeysAndTypesOnlyWhatIsNotConsumed) {
+  auto* edit = Place<vcl::TEdit>(form, 10, 10, 100, 26);
+  edit->Show();
+  edit->SetFocus();
+  std::vector<uint16_t> keys;
+  edit->OnKeyDown = [&keys](vcl::TObject*, uint16_t& key, vcl::TShiftState) {
+    keys.push_back(key);
+    if (key == 'X') {
+      key = 0;
+    }
+  };
+  HWND window = WindowOf(edit);
+  const auto type = [window](wchar_t character, UINT key) {
+    SendMessageW(window, WM_KEYDOWN, key, 1);
+    SendMessageW(window, WM_CHAR, character, 1);
+    SendMessageW(window, WM_KEYUP, key, 0xC0000001);
+  };
+  type(L'5', '5');
+  type(L'x', 'X');
+  type(L'\r', VK_RETURN);
+  EXPECT_EQ(keys, (std::vector<uint16_t>{'5', 'X', VK_RETURN}));
+  // The consumed key and Enter typed nothing.
+  EXPECT_EQ(edit->Text(), "5");
+
+  // The limit holds for typing, not for the program's text.
+  edit->SetMaxLength(3);
+  edit->SetText("12345");
+  EXPECT_EQ(edit->Text(), "12345");
+  edit->SetText("12");
+  SendMessageW(window, EM_SETSEL, 2, 2);
+  type(L'3', '3');
+  type(L'4', '4');
+  EXPECT_EQ(edit->Text(), "123");
+  edit->SetText("дробь");
+  EXPECT_EQ(edit->Text(), "дробь");
+  EXPECT_EQ(TextOf(window), L"дробь");
+
+  edit->SetMargins(3, 3);
+  const auto margins = static_cast<DWORD>(SendMessageW(window, EM_GETMARGINS, 0, 0));
+  EXPECT_EQ(LOWORD(margins), vcl::win32::ToDevice(3));
+  edit->SetReadOnly(true);
+  EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY, 0);
+}
+
+// The bevels as they are on the screen: one pixel of the shadow colour on
+// the top and left, the highlight (soft) or the shadow again (flat) on the
+// bottom and right, the box's colour inside.
+TEST_F(ControlsTest, EditBevelsAreOnTheScreen) {
+  auto* edit = Place<vcl::TEdit>(form, 20, 20, 65, 26);
+  edit->SetColor((vcl::RGB)(166, 202, 240));
+  edit->SetBorderStyle(vcl::bsNone);
+  edit->SetBevelInner(vcl::bvNone);
+  edit->SetBevelOuter(vcl::bvLowered);
+  edit->Show();
+  HWND window = WindowOf(edit);
+  const auto pixel = [window](int x, int y) {
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, bounds.left + x, bounds.top + y);
+    ReleaseDC(nullptr, screen);
+    return color;
+  };
+  struct Case {
+    vcl::TBevelKind kind;
+    COLORREF bottomRight;
+  };
+  for (const Case& c :
+       {Case{vcl::bkSoft, RGB(255, 255, 255)}, Case{vcl::bkFlat, RGB(160, 160, 160)}}) {
+    edit->SetBevelKind(c.kind);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    Pump();
+    const int right = vcl::win32::ToDevice(65) - 1;
+    const int bottom = vcl::win32::ToDevice(26) - 1;
+    EXPECT_EQ(pixel(0, 0), RGB(160, 160, 160)) << c.kind;
+    EXPECT_EQ(pixel(0, bottom / 2), RGB(160, 160, 160)) << c.kind;
+    EXPECT_EQ(pixel(right, bottom / 2), c.bottomRight) << c.kind;
+    EXPECT_EQ(pixel(right / 2, bottom), c.bottomRight) << c.kind;
+    // Inside the bevel, also above and below the line of text.
+    EXPECT_EQ(pixel(right / 2, 1), RGB(166, 202, 240)) << c.kind;
+    EXPECT_EQ(pixel(right - 1, bottom - 1), RGB(166, 202, 240)) << c.kind;
+  }
+}
+
+TEST_F(ControlsTest, SpeedButtonClicksOnReleaseOverItAndNeverTakesTheFocus) {
+  auto* edit = Place<vcl::TEdit>(form, 10, 10, 100, 26);
+  edit->Show();
+  auto* button = Place<vcl::TSpeedButton>(form, 150, 10, 40, 30);
+  button->SetCaption("Выйти");
+  button->Show();
+  int clicks = 0;
+  button->OnClick = [&clicks](vcl::TObject*) { ++clicks; };
+  edit->SetFocus();
+  ASSERT_TRUE(PumpUntil([edit] { return GetFocus() == WindowOf(edit); }));
+  HWND window = WindowOf(button);
+  EXPECT_EQ(TextOf(window), L"Выйти");
+
+  const auto press = [window](int x, int y) {
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  };
+  press(6, 6);
+  EXPECT_EQ(clicks, 1);
+  // Released away from it: no click.
+  press(vcl::win32::ToDevice(40) + 5, 6);
+  EXPECT_EQ(clicks, 1);
+  Pump();
+  EXPECT_EQ(GetFocus(), WindowOf(edit));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ControlsTest, ScrollBarsReportWhatTheUserDoesAndMoveTheChildren) {
+  auto* box = Place<vcl::TScrollBox>(form, 0, 0, 200, 150);
+  box->Show();
+  auto* child = Place<vcl::TPanel>(box, 10, 400, 50, 50);
+  child->Show();
+  HWND vertical = vcl::win32::ScrollBoxBar(box->Peer(), true);
+  HWND horizontal = vcl::win32::ScrollBoxBar(box->Peer(), false);
+  EXPECT_EQ(ClassOf(vertical), L"ScrollBar");
+  EXPECT_EQ(GetParent(WindowOf(child)), vcl::win32::ScrollBoxView(box->Peer()));
+  EXPECT_TRUE(IsWindowVisible(vertical));
+  EXPECT_FALSE(IsWindowVisible(horizontal));
+  // The program's position sets the bar.
+  box->VertScrollBar()->SetPosition(20);
+  EXPECT_EQ(GetScrollPos(vertical, SB_CTL), 20);
+  EXPECT_EQ(child->Top(), 380);
+
+  const auto scroll = [box, vertical](int request) {
+    SendMessageW(GetParent(vertical), WM_VSCROLL, MAKEWPARAM(request, 0),
+                 reinterpret_cast<LPARAM>(vertical));
+    return box->VertScrollBar()->Position();
+  };
+  EXPECT_EQ(scroll(SB_LINEDOWN), 28);
+  EXPECT_EQ(child->Top(), 372);
+  EXPECT_EQ(GetScrollPos(vertical, SB_CTL), 28);
+  EXPECT_EQ(scroll(SB_TOP), 0);
+  EXPECT_EQ(child->Top(), 400);
+  const int last = scroll(SB_BOTTOM);
+  EXPECT_EQ(last, 450 - box->ClientHeight());
+  EXPECT_EQ(scroll(SB_LINEDOWN), last);
+}
+
+TEST_F(ControlsTest, PanelGivesAssistiveTechnologyItsRoleAndItsAnnouncements) {
+  auto* panel = Place<vcl::TPanel>(form, 0, 200, 400, 60);
+  panel->SetCaption("Итог");
+  panel->Show();
+  EXPECT_EQ(TextOf(WindowOf(panel)), L"Итог");
+  panel->SetStatusBar(true);
+  // Through the system's accessibility, as a screen reader asks it.
+  using FromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+  const auto fromWindow = reinterpret_cast<FromWindow>(reinterpret_cast<void*>(
+      GetProcAddress(LoadLibraryW(L"oleacc.dll"), "AccessibleObjectFromWindow")));
+  ASSERT_NE(fromWindow, nullptr);
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(fromWindow(WindowOf(panel), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                       reinterpret_cast<void**>(&accessible)),
+            S_OK);
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role{};
+  EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.vt, VT_I4);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_STATUSBAR);
+  accessible->Release();
+
+  EXPECT_EQ(vcl::win32::AnnouncementWindow(panel->Peer()), nullptr);
+  panel->Announce({"Неверно!", "Ответ: 0,08", "Оценка: 2"});
+  HWND note = vcl::win32::AnnouncementWindow(panel->Peer());
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(TextOf(note), L"Неверно! Ответ: 0,08. Оценка: 2");
+  // Nothing of it is drawn.
+  EXPECT_FALSE(IsWindowVisible(note));
+  panel->Announce({"Верно!"});
+  EXPECT_EQ(vcl::win32::AnnouncementWindow(panel->Peer()), note);
+  EXPECT_EQ(TextOf(note), L"Верно!");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (at build time) needs no windows.
+  if (GTEST_FLAG_GET(list_tests)) {
+    return RUN_ALL_TESTS();
+  }
+  vcl::TApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
