@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The program's start-up, main window, clock, settings and settings window.
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
 #include "app_test.h"
+#include "toolkit.h"
 #include "elapsed_text.h"
 
 namespace {
@@ -88,7 +92,7 @@ TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
   EXPECT_EQ(boxes[0].text,
             "Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
             "Вычитание(1/0) Умножение(1/0)");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kNone);
   EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle())
       << "the box opens before the main window is on the screen, yet belongs to it";
   EXPECT_EQ(cardsWhileOpen, 1);
@@ -102,7 +106,7 @@ TEST_F(CommandLine, EveryWindowCarriesTheProgramsIcon) {
   StartProgram({"/?"});
   const std::vector<guitest::Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  std::vector<QIcon> icons = {boxes[0].windowIcon};
+  std::vector<QIcon> icons = {std::any_cast<QIcon>(boxes[0].native)};
   WithSettingsWindow([&] {
     icons.push_back(vcl::qt::WidgetOf(PreferencesForm)->windowHandle()->icon());
     Click(PreferencesForm->btnClose);
@@ -354,7 +358,7 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
   EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kError);
   EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle());
   EXPECT_EQ(CardCount(), 1);
 }

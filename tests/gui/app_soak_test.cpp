@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include <QApplication>
+
 #include "app_test.h"
+#include "toolkit.h"
 #include "number_text.h"
 #include "task_arithmetic.h"
 

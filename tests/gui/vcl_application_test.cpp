@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "gui_test.h"
+#include "toolkit.h"
 #include "sysutils.h"
 
 namespace {
@@ -21,55 +22,6 @@ using guitest::TestForm;
 using namespace vcl;
 
 class ApplicationTest : public guitest::GuiTest {};
-
-// An error of a program's own family, derived from the layer's root.
-class ConversionError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-TEST_F(ApplicationTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
-  Application->SetTitle("Цифрозор - Десятичные дроби");
-  TestForm* form = ShowForm(200, 100);
-  auto* button = Place<TSpeedButton>(form, 10, 10, 40, 30);
-  int clicks = 0;
-  button->OnClick = [&](TObject*) {
-    ++clicks;
-    if (clicks == 1) {
-      throw ConversionError("'abc' is not a valid floating point value");
-    }
-    if (clicks == 2) {
-      throw 42;
-    }
-  };
-  for (int i = 0; i < 3; ++i) {
-    QTest::mouseClick(vcl::qt::WidgetOf(button), Qt::LeftButton);
-  }
-  EXPECT_EQ(clicks, 3);
-  const std::vector<Box> boxes = TakeBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
-  EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[1].title, "Цифрозор - Десятичные дроби");
-  EXPECT_EQ(boxes[1].text, "");
-  EXPECT_EQ(boxes[1].icon, QMessageBox::Critical);
-}
-
-TEST_F(ApplicationTest, OnShowRunsBeforeTheWindowAppearsWhichAnErrorDoesNotPrevent) {
-  TestForm form;
-  bool hiddenDuringOnShow = false;
-  form.OnShow = [&](TObject*) {
-    hiddenDuringOnShow = !vcl::qt::WidgetOf(&form)->isVisible();
-    throw Exception("show failed");
-  };
-  form.ShowForm();
-  EXPECT_TRUE(hiddenDuringOnShow);
-  EXPECT_TRUE(vcl::qt::WidgetOf(&form)->isVisible());
-  const std::vector<Box> boxes = TakeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "show failed");
-}
 
 class CreatedForm : public TestForm {
  public:
@@ -115,25 +67,6 @@ TEST_F(ApplicationTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
   EXPECT_EQ(TakeBoxes().size(), 1u);
 }
 
-TEST_F(ApplicationTest, TimersTickWhileAMessageBoxIsOpen) {
-  HoldBoxes(400);
-  TTimer timer(nullptr);
-  timer.SetInterval(20);
-  int ticksDuringBox = 0;
-  timer.OnTimer = [&](TObject*) {
-    if (QApplication::activeModalWidget() != nullptr) {
-      ++ticksDuringBox;
-    }
-  };
-  Application->MessageBox("Предел Количество_знаков", "Параметры командной строки");
-  EXPECT_GE(ticksDuringBox, 5);
-  const std::vector<Box> boxes = TakeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].title, "Параметры командной строки");
-  EXPECT_EQ(boxes[0].text, "Предел Количество_знаков");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
-}
-
 TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   TestForm* behind = ShowForm(300, 200);
   auto* behindButton = Place<TSpeedButton>(behind, 10, 10, 40, 30);
@@ -169,13 +102,6 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
 
   QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
   EXPECT_EQ(behindClicks, 1);
-}
-
-TEST_F(ApplicationTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
-  TestForm dialog;
-  dialog.OnShow = [&](TObject*) { dialog.Close(); };
-  EXPECT_EQ(dialog.ShowModal(), mrCancel);
-  EXPECT_FALSE(vcl::qt::WidgetOf(&dialog)->isVisible());
 }
 
 // Every window but the main window belongs to it, from its first showing,

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "gui_test.h"
+#include "toolkit.h"
 #include "sysutils.h"
 
 namespace {
@@ -135,34 +136,6 @@ TEST_F(ControlsTest, AKeyHandlerMayDestroyItsOwnBox) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(form->ControlCount(), 0);
   EXPECT_EVENTUALLY(box.isNull());
-}
-
-TEST_F(ControlsTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
-  TestForm* form = ShowForm(200, 100);
-  auto* box = Place<TCheckBox>(form, 10, 10, 97, 17);
-  box->SetCaption("сложение");
-  int clicks = 0;
-  box->OnClick = [&](TObject*) { ++clicks; };
-  box->SetChecked(true);
-  EXPECT_EQ(clicks, 1);
-  box->SetChecked(true);
-  EXPECT_EQ(clicks, 1);
-  QTest::mouseClick(vcl::qt::WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8));
-  EXPECT_FALSE(box->Checked());
-  EXPECT_EQ(clicks, 2);
-
-  // The rule of the operation boxes: the last box on switches itself back on.
-  clicks = 0;
-  box->OnClick = [&](TObject*) {
-    ++clicks;
-    if (!box->Checked()) {
-      box->SetChecked(true);
-    }
-  };
-  box->SetChecked(true);
-  QTest::mouseClick(vcl::qt::WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8));
-  EXPECT_TRUE(box->Checked());
-  EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(ControlsTest, ASpeedButtonClicksOnReleaseOverItselfAndLeavesTheFocusAlone) {
@@ -335,40 +308,6 @@ TEST_F(ControlsTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
     EXPECT_EQ(Pixel(image, 2, 2), box) << c.name;
     delete edit;
   }
-}
-
-TEST_F(ControlsTest, TimerEnablingARunningTimerKeepsItsPeriodAndARestartBeginsANewOne) {
-  // Ordering, not durations: the reference timer starts just before the
-  // timer under test is enabled, so a timer that began a new period would
-  // tick after the reference, one that did not well before it.
-  std::vector<std::string> ticks;
-  TTimer tested(nullptr);
-  tested.SetInterval(600);
-  tested.OnTimer = [&](TObject*) { ticks.push_back("tested"); };
-  TTimer reference(nullptr);
-  reference.SetEnabled(false);
-  reference.SetInterval(600);
-  reference.OnTimer = [&](TObject*) { ticks.push_back("reference"); };
-
-  guitest::Spin(300);
-  reference.SetEnabled(true);
-  tested.SetEnabled(true);
-  EXPECT_EVENTUALLY(ticks.size() >= 2);
-  ASSERT_GE(ticks.size(), 2u);
-  EXPECT_EQ(ticks[0], "tested");
-  EXPECT_EQ(ticks[1], "reference");
-
-  // Off and on: a fresh period that begins after the reference's.
-  guitest::Spin(300);
-  ticks.clear();
-  reference.SetEnabled(false);
-  reference.SetEnabled(true);
-  tested.SetEnabled(false);
-  tested.SetEnabled(true);
-  EXPECT_EVENTUALLY(ticks.size() >= 2);
-  ASSERT_GE(ticks.size(), 2u);
-  EXPECT_EQ(ticks[0], "reference");
-  EXPECT_EQ(ticks[1], "tested");
 }
 
 QAccessibleInterface* Accessible(TControl* control) {

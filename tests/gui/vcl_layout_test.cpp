@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui_test.h"
+#include "toolkit.h"
 #include "widgets.h"
 
 namespace {
@@ -20,67 +21,6 @@ using guitest::TestForm;
 using namespace vcl;
 
 class LayoutTest : public guitest::GuiTest {};
-
-QRect Bounds(const TControl* control) {
-  return QRect(control->Left(), control->Top(), control->Width(), control->Height());
-}
-
-TEST_F(LayoutTest, AlignedPanelsShareTheClientAreaAndFollowItsSize) {
-  TestForm form;
-  form.SetClientWidth(969);
-  form.SetClientHeight(664);
-  auto* client = Place<TPanel>(&form, 0, 0, 10, 10);
-  client->SetAlign(alClient);
-  auto* right = Place<TPanel>(&form, 0, 0, 121, 10);
-  right->SetAlign(alRight);
-  auto* bottom = Place<TPanel>(&form, 0, 0, 10, 66);
-  bottom->SetAlign(alBottom);
-  auto* top = Place<TPanel>(&form, 0, 0, 10, 41);
-  top->SetAlign(alTop);
-  EXPECT_EQ(Bounds(top), QRect(0, 0, 969, 41));
-  EXPECT_EQ(Bounds(bottom), QRect(0, 598, 969, 66));
-  EXPECT_EQ(Bounds(right), QRect(848, 41, 121, 557));
-  EXPECT_EQ(Bounds(client), QRect(0, 41, 848, 557));
-
-  form.SetClientWidth(1280);
-  form.SetClientHeight(800);
-  EXPECT_EQ(Bounds(top), QRect(0, 0, 1280, 41));
-  EXPECT_EQ(Bounds(bottom), QRect(0, 734, 1280, 66));
-  EXPECT_EQ(Bounds(right), QRect(1159, 41, 121, 693));
-  EXPECT_EQ(Bounds(client), QRect(0, 41, 1159, 693));
-}
-
-TEST_F(LayoutTest, AnchorsKeepTheRightDistanceOrTheCentresShare) {
-  TestForm form;
-  form.SetClientWidth(969);
-  form.SetClientHeight(664);
-  auto* strip = Place<TPanel>(&form, 0, 0, 10, 41);
-  strip->SetAlign(alTop);
-  auto* exit = Place<TSpeedButton>(strip, 945, 0, 25, 25);
-  exit->SetAnchors(akRight | akTop);
-  auto* fixed = Place<TLabel>(strip, 48, 20, 0, 0);
-  fixed->SetCaption("Неправильно: 3");
-  auto* header = Place<TLabel>(strip, 241, 0, 0, 0);
-  header->Font()->SetName("Times New Roman");
-  header->Font()->SetHeight(-32);
-  header->SetCaption("Действия с десятичными дробями");
-  header->SetAnchors(akTop);
-  const double share = (241 + header->Width() / 2.0) / 969;
-
-  for (const int width : {1280, 800, 969}) {
-    SCOPED_TRACE(width);
-    form.SetClientWidth(width);
-    EXPECT_EQ(exit->Left(), width - 24);
-    EXPECT_EQ(fixed->Left(), 48);
-    EXPECT_EQ(header->Left(), std::lround(share * width - header->Width() / 2.0));
-  }
-
-  // A new caption keeps the left edge where it is.
-  form.SetClientWidth(1280);
-  const int left = header->Left();
-  header->SetCaption("Действия с целыми числами");
-  EXPECT_EQ(header->Left(), left);
-}
 
 TEST_F(LayoutTest, AMaximisedWindowFillsTheScreensAvailableArea) {
   TestForm form;
@@ -336,63 +276,6 @@ TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
   EXPECT_FALSE(label->ParentColor());
   EXPECT_TRUE(vcl::qt::WidgetOf(label)->autoFillBackground());
   EXPECT_EQ(vcl::qt::WidgetOf(label)->palette().color(QPalette::Window), QColor(166, 202, 240));
-}
-
-TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
-  TestForm form;
-  std::vector<std::string> log;
-  const auto make = [&](const std::string& name, int top) {
-    auto* edit = Place<TEdit>(&form, 10, top, 57, 21);
-    edit->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
-    edit->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
-    return edit;
-  };
-  TEdit* first = make("first", 10);
-  TEdit* second = make("second", 40);
-  TEdit* third = make("third", 70);
-  third->SetTabOrder(0);
-  EXPECT_EQ(third->TabOrder(), 0);
-  EXPECT_EQ(first->TabOrder(), 1);
-  EXPECT_EQ(second->TabOrder(), 2);
-
-  first->SetFocus();
-  form.ShowForm();
-  EXPECT_EVENTUALLY(first->Focused());
-  QTest::keyClick(vcl::qt::WidgetOf(first), Qt::Key_Tab);
-  EXPECT_TRUE(second->Focused());
-  QTest::keyClick(vcl::qt::WidgetOf(second), Qt::Key_Tab);
-  EXPECT_TRUE(third->Focused());
-  EXPECT_EQ(log, (std::vector<std::string>{"enter first", "exit first", "enter second",
-                                           "exit second", "enter third"}));
-}
-
-// Boxes added one at a time inside panels of a scroll box, as cards are,
-// follow each other in the window's tab chain, after the controls before them
-// and before a box that comes after the scroll box in the window's tab order,
-// although that box was created earlier than they were.
-TEST_F(LayoutTest, ControlsAddedLaterJoinTheTabChainInOrder) {
-  TestForm form;
-  form.SetBounds(0, 0, 400, 300);
-  TEdit* before = Place<TEdit>(&form, 10, 10, 57, 21);
-  auto* area = Place<TScrollBox>(&form, 0, 40, 400, 260);
-  TEdit* after = Place<TEdit>(&form, 100, 10, 57, 21);
-  std::vector<TEdit*> boxes;
-  for (int i = 0; i < 4; ++i) {
-    auto* panel = Place<TPanel>(area, 10, 10 + 50 * i, 200, 40);
-    Place<TLabel>(panel, 5, 5, 50, 20);
-    boxes.push_back(Place<TEdit>(panel, 100, 5, 60, 21));
-  }
-  form.ShowForm();
-  before->SetFocus();
-  EXPECT_EVENTUALLY(before->Focused());
-  for (TEdit* box : boxes) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(box->Focused());
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(after->Focused());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(before->Focused()) << "the chain wraps round to the first box";
 }
 
 }  // namespace

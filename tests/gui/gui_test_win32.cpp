@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The GUI tests' fixture on the Windows API: the event loop as the layer
+// runs it, the watchdog for the system's message boxes, and the user's input
+// as messages through that loop (keys translated by the system, with the
+// keyboard state of the modifiers).
+#include <chrono>
+#include <map>
+
+#include "gui_test.h"
+#include "kinds.h"
+
+namespace guitest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+HWND Window(const vcl::TControl* control) {
+  return vcl::win32::WindowOf(control);
+}
+
+// Dispatches every message waiting, as the layer's loop does.
+void PumpWaiting() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
+    vcl::win32::PumpMessage();
+  }
+}
+
+// The open message box of this thread, if any.
+HWND OpenBox() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::string TextOf(HWND window) {
+  if (window == nullptr) {
+    return {};
+  }
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return vcl::win32::Narrow(text);
+}
+
+POINT ScreenPoint(vcl::TControl* control, int x, int y) {
+  HWND window = Window(control);
+  POINT point{};
+  if (x < 0) {
+    RECT client{};
+    GetClientRect(window, &client);
+    point = {client.right / 2, client.bottom / 2};
+  } else {
+    point = {vcl::win32::ToDevice(x), vcl::win32::ToDevice(y)};
+  }
+  ClientToScreen(window, &point);
+  return point;
+}
+
+// A mouse message to the window at the screen point, or to the window that
+// holds the mouse, as the system would deliver it.
+void PostMouse(UINT message, WPARAM buttons, POINT screen, HWND target = nullptr) {
+  if (target == nullptr) {
+    target = GetCapture() != nullptr ? GetCapture() : WindowFromPoint(screen);
+  }
+  POINT client = screen;
+  ScreenToClient(target, &client);
+  PostMessageW(target, message, buttons, MAKELPARAM(client.x, client.y));
+  PumpWaiting();
+}
+
+// Sets the modifiers' keys down (or up) in the thread's keyboard state.
+void HoldModifiers(vcl::TShiftState shift) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  const auto set = [&state](int key, bool down) {
+    state[key] = down ? 0x80 : 0;
+  };
+  set(VK_SHIFT, (shift & vcl::ssShift) != 0);
+  set(VK_LSHIFT, (shift & vcl::ssShift) != 0);
+  set(VK_CONTROL, (shift & vcl::ssCtrl) != 0);
+  set(VK_LCONTROL, (shift & vcl::ssCtrl) != 0);
+  set(VK_MENU, (shift & vcl::ssAlt) != 0);
+  set(VK_LMENU, (shift & vcl::ssAlt) != 0);
+  SetKeyboardState(state);
+}
+
+HWND KeyWindow(vcl::TControl* control) {
+  return control != nullptr ? Window(control) : GetFocus();
+}
+
+// The key down and up through the loop, which lets the system translate it
+// into its character.
+void PostKey(HWND target, UINT key, vcl::TShiftState shift) {
+  const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+  HoldModifiers(shift);
+  PostMessageW(target, WM_KEYDOWN, key, static_cast<LPARAM>(1 | scan << 16));
+  PumpWaiting();
+  PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(1 | scan << 16 | 0xC0000000u));
+  PumpWaiting();
+  HoldModifiers(0);
+}
+
+std::map<UINT_PTR, std::function<void()>>& PendingActions() {
+  static std::map<UINT_PTR, std::function<void()>> actions;
+  return actions;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (Clock::now() > end) {
+      return done();
+    }
+    PumpWaiting();
+    if (!done()) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+  }
+  return true;
+}
+
+void Spin(int milliseconds) {
+  WaitUntil([] { return false; }, milliseconds);
+}
+
+void FlushDeletions() {
+  PumpWaiting();
+  vcl::win32::DeleteDeferredPeers();
+}
+
+WindowId WindowOf(const vcl::TForm* form) {
+  return Window(form);
+}
+
+WindowId PopupParentOf(const vcl::TForm* form) {
+  return GetWindow(Window(form), GW_OWNER);
+}
+
+bool ShownOnScreen(const vcl::TControl* control) {
+  return IsWindowVisible(Window(control)) != 0;
+}
+
+bool IsActiveWindow(const vcl::TForm* form) {
+  return GetActiveWindow() == Window(form);
+}
+
+bool WaitUntilExposed(const vcl::TForm* form) {
+  return WaitUntil([form] { return IsWindowVisible(Window(form)) != 0; });
+}
+
+bool HoldsFocus(const vcl::TControl* control) {
+  return GetFocus() == Window(control);
+}
+
+bool MessageBoxOpen() {
+  return OpenBox() != nullptr;
+}
+
+void Click(vcl::TControl* control, int x, int y) {
+  const POINT point = ScreenPoint(control, x, y);
+  PostMouse(WM_MOUSEMOVE, 0, point, Window(control));
+  PostMouse(WM_LBUTTONDOWN, MK_LBUTTON, point, Window(control));
+  PostMouse(WM_LBUTTONUP, 0, point, GetCapture() != nullptr ? GetCapture() : Window(control));
+}
+
+void Press(vcl::TControl* control, int x, int y) {
+  PostMouse(WM_LBUTTONDOWN, MK_LBUTTON, ScreenPoint(control, x, y));
+}
+
+void MoveMouse(vcl::TControl* control, int x, int y) {
+  PostMouse(WM_MOUSEMOVE, GetCapture() != nullptr ? MK_LBUTTON : 0, ScreenPoint(control, x, y));
+}
+
+void Release(vcl::TControl* control, int x, int y) {
+  PostMouse(WM_LBUTTONUP, 0, ScreenPoint(control, x, y));
+}
+
+void KeyClick(vcl::TControl* control, uint16_t key, vcl::TShiftState shift) {
+  PostKey(KeyWindow(control), key, shift);
+}
+
+void KeyClicks(vcl::TControl* control, const std::string& text) {
+  HWND target = KeyWindow(control);
+  for (const wchar_t character : vcl::win32::Wide(text)) {
+    const SHORT key = VkKeyScanW(character);
+    if (key == -1) {
+      // No key of the keyboard makes it: the character alone, as an input
+      // method gives it.
+      PostMessageW(target, WM_CHAR, character, 1);
+      PumpWaiting();
+      continue;
+    }
+    const int modifiers = HIBYTE(key);
+    vcl::TShiftState shift = 0;
+    shift |= (modifiers & 1) != 0 ? vcl::TShiftState{vcl::ssShift} : 0;
+    shift |= (modifiers & 2) != 0 ? vcl::TShiftState{vcl::ssCtrl} : 0;
+    shift |= (modifiers & 4) != 0 ? vcl::TShiftState{vcl::ssAlt} : 0;
+    PostKey(target, LOBYTE(key), shift);
+  }
+}
+
+uint32_t PixelOf(vcl::TControl* control, int x, int y) {
+  HWND window = Window(control);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  PumpWaiting();
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  HDC screen = GetDC(nullptr);
+  const COLORREF color = GetPixel(screen, bounds.left + vcl::win32::ToDevice(x),
+                                  bounds.top + vcl::win32::ToDevice(y));
+  ReleaseDC(nullptr, screen);
+  return Rgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+bool OutlineContains(const vcl::TForm* form, int x, int y) {
+  HRGN outline = CreateRectRgn(0, 0, 0, 0);
+  const int kind = GetWindowRgn(Window(form), outline);
+  const bool inside =
+      kind != ERROR &&
+      PtInRegion(outline, vcl::win32::ToDevice(x), vcl::win32::ToDevice(y)) != 0;
+  DeleteObject(outline);
+  return inside;
+}
+
+bool ScrollBarShown(vcl::TScrollBox* box, bool vertical) {
+  return IsWindowVisible(vcl::win32::ScrollBoxBar(box->Peer(), vertical)) != 0;
+}
+
+int ScrollBarExtent(vcl::TScrollBox*) {
+  return vcl::win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL));
+}
+
+// The user's way to an exact position: the bar to its start, then a click
+// on its arrow for every line.
+void MoveScrollBar(vcl::TScrollBox* box, bool vertical, int position) {
+  HWND bar = vcl::win32::ScrollBoxBar(box->Peer(), vertical);
+  const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const auto scroll = [&](int request) {
+    PostMessageW(GetParent(bar), message, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(bar));
+    PumpWaiting();
+  };
+  scroll(SB_TOP);
+  constexpr int kLine = 8;
+  ASSERT_EQ(position % kLine, 0) << "a position the arrow reaches";
+  for (int line = 0; line < position / kLine; ++line) {
+    scroll(SB_LINEDOWN);
+  }
+  scroll(SB_ENDSCROLL);
+}
+
+void WheelDown(vcl::TScrollBox* box) {
+  const POINT point = ScreenPoint(box, -1, -1);
+  PostMessageW(vcl::win32::ScrollBoxView(box->Peer()), WM_MOUSEWHEEL,
+               MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(point.x, point.y));
+  PumpWaiting();
+}
+
+void Soon(const std::function<void()>& action, int delayMs) {
+  const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(delayMs > 0 ? delayMs : 1),
+                               [](HWND, UINT, UINT_PTR timer, DWORD) {
+                                 KillTimer(nullptr, timer);
+                                 const auto found = PendingActions().find(timer);
+                                 if (found == PendingActions().end()) {
+                                   return;
+                                 }
+                                 const std::function<void()> run = found->second;
+                                 PendingActions().erase(found);
+                                 run();
+                               });
+  PendingActions()[id] = action;
+}
+
+// Polls for the system's message box from a thread timer, which its modal
+// loop dispatches too; each box is read and then closed with its OK button.
+class GuiTest::Watchdog {
+ public:
+  Watchdog() {
+    current = this;
+    timer_ = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (current != nullptr) {
+        current->Poll();
+      }
+    });
+  }
+  ~Watchdog() {
+    KillTimer(nullptr, timer_);
+    current = nullptr;
+  }
+
+  std::vector<Box> boxes;
+  int hold = 0;
+
+ private:
+  static BoxIcon IconOf(HWND box) {
+    // The icon of the box is a static control of id 20.
+    HWND picture = GetDlgItem(box, 20);
+    if (picture == nullptr || !IsWindowVisible(picture)) {
+      return BoxIcon::kNone;
+    }
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(picture, STM_GETICON, 0, 0));
+    return icon == LoadIconW(nullptr, IDI_ERROR) ? BoxIcon::kError : BoxIcon::kOther;
+  }
+
+  void Poll() {
+    HWND box = OpenBox();
+    if (box == nullptr) {
+      return;
+    }
+    if (box != box_) {
+      box_ = box;
+      opened_ = Clock::now();
+      // The box's text is a static control of id 0xFFFF.
+      boxes.push_back(
+          {TextOf(box), TextOf(GetDlgItem(box, 0xFFFF)), IconOf(box), GetWindow(box, GW_OWNER), {}});
+    }
+    if (Clock::now() - opened_ < std::chrono::milliseconds(hold)) {
+      return;
+    }
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+
+  static inline Watchdog* current = nullptr;
+  UINT_PTR timer_ = 0;
+  HWND box_ = nullptr;
+  Clock::time_point opened_;
+};
+
+GuiTest::GuiTest() = default;
+GuiTest::~GuiTest() = default;
+
+void GuiTest::SetUp() {
+  watchdog_ = std::make_unique<Watchdog>();
+}
+
+void GuiTest::TearDown() {
+  forms_.clear();
+  FlushDeletions();
+  for (const Box& box : watchdog_->boxes) {
+    ADD_FAILURE() << "a message box nobody expected: \"" << box.title << "\": \"" << box.text
+                  << "\"";
+  }
+  watchdog_.reset();
+}
+
+std::vector<Box> GuiTest::TakeBoxes() {
+  std::vector<Box> boxes;
+  boxes.swap(watchdog_->boxes);
+  return boxes;
+}
+
+void GuiTest::HoldBoxes(int milliseconds) {
+  watchdog_->hold = milliseconds;
+}
+
+TestForm* GuiTest::ShowForm(int clientWidth, int clientHeight) {
+  forms_.push_back(std::make_unique<TestForm>());
+  TestForm* form = forms_.back().get();
+  form->SetClientWidth(clientWidth);
+  form->SetClientHeight(clientHeight);
+  form->ShowForm();
+  EXPECT_TRUE(WaitUntil([form] { return IsActiveWindow(form); }));
+  return form;
+}
+
+void PrepareToolkit() {}
+
+}  // namespace guitest

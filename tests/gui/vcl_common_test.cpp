@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What the layer does alike on every platform, driven through the platform
+// as the user does: alignment and anchors, the focus and the Tab chain, check
+// boxes and timers, the one dispatch with its error box, and windows shown
+// and closed.
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gui_test.h"
+#include "sysutils.h"
+
+namespace {
+
+using guitest::Box;
+using guitest::Place;
+using guitest::TestForm;
+using namespace vcl;
+
+class CommonTest : public guitest::GuiTest {};
+
+// An error of a program's own family, derived from the layer's root.
+class ConversionError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+using Rect = std::tuple<int, int, int, int>;
+
+Rect Bounds(const TControl* control) {
+  return {control->Left(), control->Top(), control->Width(), control->Height()};
+}
+
+TEST_F(CommonTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
+  TestForm* form = ShowForm(200, 100);
+  auto* box = Place<TCheckBox>(form, 10, 10, 97, 17);
+  box->SetCaption("сложение");
+  int clicks = 0;
+  box->OnClick = [&](TObject*) { ++clicks; };
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  guitest::Click(box, 6, 8);
+  EXPECT_FALSE(box->Checked());
+  EXPECT_EQ(clicks, 2);
+
+  // The rule of the operation boxes: the last box on switches itself back on.
+  clicks = 0;
+  box->OnClick = [&](TObject*) {
+    ++clicks;
+    if (!box->Checked()) {
+      box->SetChecked(true);
+    }
+  };
+  box->SetChecked(true);
+  guitest::Click(box, 6, 8);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(CommonTest, TimerEnablingARunningTimerKeepsItsPeriodAndARestartBeginsANewOne) {
+  // Ordering, not durations: the reference timer starts just before the
+  // timer under test is enabled, so a timer that began a new period would
+  // tick after the reference, one that did not well before it.
+  std::vector<std::string> ticks;
+  TTimer tested(nullptr);
+  tested.SetInterval(600);
+  tested.OnTimer = [&](TObject*) { ticks.push_back("tested"); };
+  TTimer reference(nullptr);
+  reference.SetEnabled(false);
+  reference.SetInterval(600);
+  reference.OnTimer = [&](TObject*) { ticks.push_back("reference"); };
+
+  guitest::Spin(300);
+  reference.SetEnabled(true);
+  tested.SetEnabled(true);
+  EXPECT_EVENTUALLY(ticks.size() >= 2);
+  ASSERT_GE(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0], "tested");
+  EXPECT_EQ(ticks[1], "reference");
+
+  // Off and on: a fresh period that begins after the reference's.
+  guitest::Spin(300);
+  ticks.clear();
+  reference.SetEnabled(false);
+  reference.SetEnabled(true);
+  tested.SetEnabled(false);
+  tested.SetEnabled(true);
+  EXPECT_EVENTUALLY(ticks.size() >= 2);
+  ASSERT_GE(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0], "reference");
+  EXPECT_EQ(ticks[1], "tested");
+}
+
+TEST_F(CommonTest, AnErrorInAHandlerIsShownAndTheProgramGoesOn) {
+  Application->SetTitle("Цифрозор - Десятичные дроби");
+  TestForm* form = ShowForm(200, 100);
+  auto* button = Place<TSpeedButton>(form, 10, 10, 40, 30);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) {
+    ++clicks;
+    if (clicks == 1) {
+      throw ConversionError("'abc' is not a valid floating point value");
+    }
+    if (clicks == 2) {
+      throw 42;
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    guitest::Click(button);
+  }
+  EXPECT_EQ(clicks, 3);
+  const std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
+  EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
+  EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kError);
+  EXPECT_EQ(boxes[1].title, "Цифрозор - Десятичные дроби");
+  EXPECT_EQ(boxes[1].text, "");
+  EXPECT_EQ(boxes[1].icon, guitest::BoxIcon::kError);
+}
+
+TEST_F(CommonTest, OnShowRunsBeforeTheWindowAppearsWhichAnErrorDoesNotPrevent) {
+  TestForm form;
+  bool hiddenDuringOnShow = false;
+  form.OnShow = [&](TObject*) {
+    hiddenDuringOnShow = !guitest::ShownOnScreen(&form);
+    throw Exception("show failed");
+  };
+  form.ShowForm();
+  EXPECT_TRUE(hiddenDuringOnShow);
+  EXPECT_TRUE(guitest::ShownOnScreen(&form));
+  const std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "show failed");
+}
+
+TEST_F(CommonTest, TimersTickWhileAMessageBoxIsOpen) {
+  HoldBoxes(400);
+  TTimer timer(nullptr);
+  timer.SetInterval(20);
+  int ticksDuringBox = 0;
+  timer.OnTimer = [&](TObject*) {
+    if (guitest::MessageBoxOpen()) {
+      ++ticksDuringBox;
+    }
+  };
+  Application->MessageBox("Предел Количество_знаков", "Параметры командной строки");
+  EXPECT_GE(ticksDuringBox, 5);
+  const std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Параметры командной строки");
+  EXPECT_EQ(boxes[0].text, "Предел Количество_знаков");
+  EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kNone);
+}
+
+TEST_F(CommonTest, ClosingAModalWindowFromOnShowReturnsAtOnce) {
+  TestForm dialog;
+  dialog.OnShow = [&](TObject*) { dialog.Close(); };
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_FALSE(guitest::ShownOnScreen(&dialog));
+}
+
+TEST_F(CommonTest, AlignedPanelsShareTheClientAreaAndFollowItsSize) {
+  TestForm form;
+  form.SetClientWidth(969);
+  form.SetClientHeight(664);
+  auto* client = Place<TPanel>(&form, 0, 0, 10, 10);
+  client->SetAlign(alClient);
+  auto* right = Place<TPanel>(&form, 0, 0, 121, 10);
+  right->SetAlign(alRight);
+  auto* bottom = Place<TPanel>(&form, 0, 0, 10, 66);
+  bottom->SetAlign(alBottom);
+  auto* top = Place<TPanel>(&form, 0, 0, 10, 41);
+  top->SetAlign(alTop);
+  EXPECT_EQ(Bounds(top), Rect(0, 0, 969, 41));
+  EXPECT_EQ(Bounds(bottom), Rect(0, 598, 969, 66));
+  EXPECT_EQ(Bounds(right), Rect(848, 41, 121, 557));
+  EXPECT_EQ(Bounds(client), Rect(0, 41, 848, 557));
+
+  form.SetClientWidth(1280);
+  form.SetClientHeight(800);
+  EXPECT_EQ(Bounds(top), Rect(0, 0, 1280, 41));
+  EXPECT_EQ(Bounds(bottom), Rect(0, 734, 1280, 66));
+  EXPECT_EQ(Bounds(right), Rect(1159, 41, 121, 693));
+  EXPECT_EQ(Bounds(client), Rect(0, 41, 1159, 693));
+}
+
+TEST_F(CommonTest, AnchorsKeepTheRightDistanceOrTheCentresShare) {
+  TestForm form;
+  form.SetClientWidth(969);
+  form.SetClientHeight(664);
+  auto* strip = Place<TPanel>(&form, 0, 0, 10, 41);
+  strip->SetAlign(alTop);
+  auto* exit = Place<TSpeedButton>(strip, 945, 0, 25, 25);
+  exit->SetAnchors(akRight | akTop);
+  auto* fixed = Place<TLabel>(strip, 48, 20, 0, 0);
+  fixed->SetCaption("Неправильно: 3");
+  auto* header = Place<TLabel>(strip, 241, 0, 0, 0);
+  header->Font()->SetName("Times New Roman");
+  header->Font()->SetHeight(-32);
+  header->SetCaption("Действия с десятичными дробями");
+  header->SetAnchors(akTop);
+  const double share = (241 + header->Width() / 2.0) / 969;
+
+  for (const int width : {1280, 800, 969}) {
+    SCOPED_TRACE(width);
+    form.SetClientWidth(width);
+    EXPECT_EQ(exit->Left(), width - 24);
+    EXPECT_EQ(fixed->Left(), 48);
+    EXPECT_EQ(header->Left(), std::lround(share * width - header->Width() / 2.0));
+  }
+
+  // A new caption keeps the left edge where it is.
+  form.SetClientWidth(1280);
+  const int left = header->Left();
+  header->SetCaption("Действия с целыми числами");
+  EXPECT_EQ(header->Left(), left);
+}
+
+TEST_F(CommonTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
+  TestForm form;
+  std::vector<std::string> log;
+  const auto make = [&](const std::string& name, int top) {
+    auto* edit = Place<TEdit>(&form, 10, top, 57, 21);
+    edit->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
+    edit->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
+    return edit;
+  };
+  TEdit* first = make("first", 10);
+  TEdit* second = make("second", 40);
+  TEdit* third = make("third", 70);
+  third->SetTabOrder(0);
+  EXPECT_EQ(third->TabOrder(), 0);
+  EXPECT_EQ(first->TabOrder(), 1);
+  EXPECT_EQ(second->TabOrder(), 2);
+
+  first->SetFocus();
+  form.ShowForm();
+  EXPECT_EVENTUALLY(first->Focused());
+  guitest::KeyClick(first, VK_TAB);
+  EXPECT_TRUE(second->Focused());
+  guitest::KeyClick(second, VK_TAB);
+  EXPECT_TRUE(third->Focused());
+  EXPECT_EQ(log, (std::vector<std::string>{"enter first", "exit first", "enter second",
+                                           "exit second", "enter third"}));
+}
+
+// Boxes added one at a time inside panels of a scroll box, as cards are,
+// follow each other in the window's tab chain, after the controls before them
+// and before a box that comes after the scroll box in the window's tab order,
+// although that box was created earlier than they were.
+TEST_F(CommonTest, ControlsAddedLaterJoinTheTabChainInOrder) {
+  TestForm form;
+  form.SetBounds(0, 0, 400, 300);
+  TEdit* before = Place<TEdit>(&form, 10, 10, 57, 21);
+  auto* area = Place<TScrollBox>(&form, 0, 40, 400, 260);
+  TEdit* after = Place<TEdit>(&form, 100, 10, 57, 21);
+  std::vector<TEdit*> boxes;
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = Place<TPanel>(area, 10, 10 + 50 * i, 200, 40);
+    Place<TLabel>(panel, 5, 5, 50, 20);
+    boxes.push_back(Place<TEdit>(panel, 100, 5, 60, 21));
+  }
+  form.ShowForm();
+  before->SetFocus();
+  EXPECT_EVENTUALLY(before->Focused());
+  for (TEdit* box : boxes) {
+    guitest::KeyClick(nullptr, VK_TAB);
+    EXPECT_TRUE(box->Focused());
+  }
+  guitest::KeyClick(nullptr, VK_TAB);
+  EXPECT_TRUE(after->Focused());
+  guitest::KeyClick(nullptr, VK_TAB);
+  EXPECT_TRUE(before->Focused()) << "the chain wraps round to the first box";
+}
+
+}  // namespace
