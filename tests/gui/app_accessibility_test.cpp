@@ -55,8 +55,7 @@ TEST_F(TestRun, EachVerdictAndTheEndAreAnnouncedToAScreenReader) {
   Answer("4,57");
   EXPECT_EQ(Announced(), std::make_pair(std::string("Верно!"),
                                         std::string("Неправильно: 1. Правильно: 1. Оценка: 2")));
-  EXPECT_TRUE(guitest::HoldsFocus(Newest()->iptAnswer))
-      << "the focus stays";
+  EXPECT_TRUE(guitest::HoldsFocus(Newest()->iptAnswer)) << "the focus stays";
 }
 
 }  // namespace

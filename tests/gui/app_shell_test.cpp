@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "app_test.h"
-#include "toolkit.h"
 #include "elapsed_text.h"
+#include "toolkit.h"
 
 namespace {
 

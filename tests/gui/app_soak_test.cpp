@@ -14,9 +14,9 @@
 #include <QApplication>
 
 #include "app_test.h"
-#include "toolkit.h"
 #include "number_text.h"
 #include "task_arithmetic.h"
+#include "toolkit.h"
 
 namespace {
 

@@ -235,8 +235,7 @@ class GuiTest::Watchdog {
       opened_.start();
       const QWindow* window = box->windowHandle();
       boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(), IconOf(box),
-                       window != nullptr ? window->transientParent() : nullptr,
-                       box->windowIcon()});
+                       window != nullptr ? window->transientParent() : nullptr, box->windowIcon()});
     }
     if (opened_.elapsed() < hold) {
       return;

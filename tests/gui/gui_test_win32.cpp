@@ -51,7 +51,8 @@ std::string TextOf(HWND window) {
     return {};
   }
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return vcl::win32::Narrow(text);
 }
 
@@ -85,9 +86,7 @@ void PostMouse(UINT message, WPARAM buttons, POINT screen, HWND target = nullptr
 void HoldModifiers(vcl::TShiftState shift) {
   BYTE state[256] = {};
   GetKeyboardState(state);
-  const auto set = [&state](int key, bool down) {
-    state[key] = down ? 0x80 : 0;
-  };
+  const auto set = [&state](int key, bool down) { state[key] = down ? 0x80 : 0; };
   set(VK_SHIFT, (shift & vcl::ssShift) != 0);
   set(VK_LSHIFT, (shift & vcl::ssShift) != 0);
   set(VK_CONTROL, (shift & vcl::ssCtrl) != 0);
@@ -222,8 +221,8 @@ uint32_t PixelOf(vcl::TControl* control, int x, int y) {
   RECT bounds{};
   GetWindowRect(window, &bounds);
   HDC screen = GetDC(nullptr);
-  const COLORREF color = GetPixel(screen, bounds.left + vcl::win32::ToDevice(x),
-                                  bounds.top + vcl::win32::ToDevice(y));
+  const COLORREF color =
+      GetPixel(screen, bounds.left + vcl::win32::ToDevice(x), bounds.top + vcl::win32::ToDevice(y));
   ReleaseDC(nullptr, screen);
   return Rgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
@@ -232,8 +231,7 @@ bool OutlineContains(const vcl::TForm* form, int x, int y) {
   HRGN outline = CreateRectRgn(0, 0, 0, 0);
   const int kind = GetWindowRgn(Window(form), outline);
   const bool inside =
-      kind != ERROR &&
-      PtInRegion(outline, vcl::win32::ToDevice(x), vcl::win32::ToDevice(y)) != 0;
+      kind != ERROR && PtInRegion(outline, vcl::win32::ToDevice(x), vcl::win32::ToDevice(y)) != 0;
   DeleteObject(outline);
   return inside;
 }
@@ -326,8 +324,11 @@ class GuiTest::Watchdog {
       box_ = box;
       opened_ = Clock::now();
       // The box's text is a static control of id 0xFFFF.
-      boxes.push_back(
-          {TextOf(box), TextOf(GetDlgItem(box, 0xFFFF)), IconOf(box), GetWindow(box, GW_OWNER), {}});
+      boxes.push_back({TextOf(box),
+                       TextOf(GetDlgItem(box, 0xFFFF)),
+                       IconOf(box),
+                       GetWindow(box, GW_OWNER),
+                       {}});
     }
     if (Clock::now() - opened_ < std::chrono::milliseconds(hold)) {
       return;

@@ -11,8 +11,8 @@
 #include <QWindow>
 
 #include "gui_test.h"
-#include "toolkit.h"
 #include "sysutils.h"
+#include "toolkit.h"
 
 namespace {
 

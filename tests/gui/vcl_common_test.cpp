@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gui_test.h"
@@ -276,6 +277,96 @@ TEST_F(CommonTest, ControlsAddedLaterJoinTheTabChainInOrder) {
   EXPECT_TRUE(after->Focused());
   guitest::KeyClick(nullptr, VK_TAB);
   EXPECT_TRUE(before->Focused()) << "the chain wraps round to the first box";
+}
+
+struct BevelCase {
+  const char* name;
+  TBevelKind kind;
+  bool defaultCuts;  // the bevels as a new box has them
+  TBevelCut outer;
+  TBevelCut inner;
+  // The outer edge's top-left and bottom-right pixels, then the inner ones.
+  uint32_t outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
+};
+
+TEST_F(CommonTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
+  const uint32_t shadow = guitest::Rgb(160, 160, 160);
+  const uint32_t light = guitest::Rgb(255, 255, 255);
+  const uint32_t box = guitest::Rgb(166, 202, 240);
+  const BevelCase cases[] = {
+      // The platform's default: a lowered outer edge, a raised inner one.
+      {"soft, default cuts", bkSoft, true, bvNone, bvNone, shadow, light, light, shadow},
+      {"soft, outer lowered", bkSoft, false, bvLowered, bvNone, shadow, light, box, box},
+      {"soft, outer raised", bkSoft, false, bvRaised, bvNone, light, shadow, box, box},
+      {"flat, outer lowered", bkFlat, false, bvLowered, bvNone, shadow, shadow, box, box},
+  };
+  TestForm* form = ShowForm(200, 100);
+  for (const BevelCase& c : cases) {
+    auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
+    edit->SetColor(clSkyBlue);
+    edit->SetBorderStyle(bsNone);
+    edit->SetBevelKind(c.kind);
+    if (!c.defaultCuts) {
+      edit->SetBevelOuter(c.outer);
+      edit->SetBevelInner(c.inner);
+    }
+    const auto pixel = [edit](int x, int y) { return guitest::PixelOf(edit, x, y); };
+    EXPECT_EQ(pixel(0, 0), c.outerTopLeft) << c.name;
+    EXPECT_EQ(pixel(64, 25), c.outerBottomRight) << c.name;
+    EXPECT_EQ(pixel(1, 1), c.innerTopLeft) << c.name;
+    EXPECT_EQ(pixel(63, 24), c.innerBottomRight) << c.name;
+    EXPECT_EQ(pixel(2, 2), box) << c.name;
+    delete edit;
+  }
+}
+
+// The first pixel inside the outline counted from each side, on the
+// outermost rows from the top and from the bottom.
+struct CornerRows {
+  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
+};
+
+CornerRows MeasureCorners(const TForm& form, int rows) {
+  const int width = form.Width();
+  const int height = form.Height();
+  const auto inset = [&](int y, bool fromLeft) {
+    for (int i = 0; i < width; ++i) {
+      if (guitest::OutlineContains(&form, fromLeft ? i : width - 1 - i, y)) {
+        return i;
+      }
+    }
+    return -1;
+  };
+  CornerRows corners;
+  for (int row = 0; row < rows; ++row) {
+    corners.topLeft.push_back(inset(row, true));
+    corners.topRight.push_back(inset(row, false));
+    corners.bottomLeft.push_back(inset(height - 1 - row, true));
+    corners.bottomRight.push_back(inset(height - 1 - row, false));
+  }
+  return corners;
+}
+
+// The settings window's outline, as the system cuts it.
+TEST_F(CommonTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
+  TestForm form;
+  form.SetBorderStyle(bsNone);
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
+  const CornerRows cut = MeasureCorners(form, 5);
+  const std::vector<int> expected = {26, 22, 20, 17, 16};
+  EXPECT_EQ(cut.topLeft, expected);
+  EXPECT_EQ(cut.topRight, expected);
+  EXPECT_EQ(cut.bottomLeft, expected);
+  EXPECT_EQ(cut.bottomRight, expected);
+  for (const auto& [x, y] :
+       {std::pair{225, 130}, {32, 0}, {0, 32}, {417, 260}, {449, 228}, {10, 10}}) {
+    EXPECT_TRUE(guitest::OutlineContains(&form, x, y)) << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{0, 0}, {5, 5}, {449, 0}, {449, 260}, {0, 260}}) {
+    EXPECT_FALSE(guitest::OutlineContains(&form, x, y)) << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <QWindow>
 
 #include "gui_test.h"
-#include "toolkit.h"
 #include "sysutils.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -267,47 +267,6 @@ TEST_F(ControlsTest, ARoundRectShapeRoundsByAQuarterOfTheShorterSide) {
   EXPECT_EQ(Pixel(image, 1, 1), QColor(160, 192, 160));
   EXPECT_EQ(Pixel(image, 10, 0), QColor(Qt::white));
   EXPECT_EQ(Pixel(image, 0, 10), QColor(Qt::white));
-}
-
-struct BevelCase {
-  const char* name;
-  TBevelKind kind;
-  bool defaultCuts;  // the bevels as a new box has them
-  TBevelCut outer;
-  TBevelCut inner;
-  // The outer edge's top-left and bottom-right pixels, then the inner ones.
-  QColor outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
-};
-
-TEST_F(ControlsTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
-  const QColor shadow(160, 160, 160);
-  const QColor light(Qt::white);
-  const QColor box(166, 202, 240);
-  const BevelCase cases[] = {
-      // The platform's default: a lowered outer edge, a raised inner one.
-      {"soft, default cuts", bkSoft, true, bvNone, bvNone, shadow, light, light, shadow},
-      {"soft, outer lowered", bkSoft, false, bvLowered, bvNone, shadow, light, box, box},
-      {"soft, outer raised", bkSoft, false, bvRaised, bvNone, light, shadow, box, box},
-      {"flat, outer lowered", bkFlat, false, bvLowered, bvNone, shadow, shadow, box, box},
-  };
-  TestForm* form = ShowForm(200, 100);
-  for (const BevelCase& c : cases) {
-    auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
-    edit->SetColor(clSkyBlue);
-    edit->SetBorderStyle(bsNone);
-    edit->SetBevelKind(c.kind);
-    if (!c.defaultCuts) {
-      edit->SetBevelOuter(c.outer);
-      edit->SetBevelInner(c.inner);
-    }
-    const QImage image = Snapshot(edit);
-    EXPECT_EQ(Pixel(image, 0, 0), c.outerTopLeft) << c.name;
-    EXPECT_EQ(Pixel(image, 64, 25), c.outerBottomRight) << c.name;
-    EXPECT_EQ(Pixel(image, 1, 1), c.innerTopLeft) << c.name;
-    EXPECT_EQ(Pixel(image, 63, 24), c.innerBottomRight) << c.name;
-    EXPECT_EQ(Pixel(image, 2, 2), box) << c.name;
-    delete edit;
-  }
 }
 
 QAccessibleInterface* Accessible(TControl* control) {

@@ -50,22 +50,6 @@ TEST_F(LayoutTest, AWindowAtTheScreenCentre) {
       QRect(area.x() + (area.width() - 450) / 2, area.y() + (area.height() - 261) / 2, 450, 261));
 }
 
-TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
-  TestForm form;
-  form.SetClientWidth(450);
-  form.SetClientHeight(261);
-  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const QRegion mask = vcl::qt::WidgetOf(&form)->mask();
-  for (const QPoint inside : {QPoint(225, 130), QPoint(32, 0), QPoint(0, 32), QPoint(417, 260),
-                              QPoint(449, 228), QPoint(10, 10)}) {
-    EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
-  }
-  for (const QPoint outside :
-       {QPoint(0, 0), QPoint(5, 5), QPoint(449, 0), QPoint(449, 260), QPoint(0, 260)}) {
-    EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
-  }
-}
-
 // The first pixel inside the outline counted from each side, on the
 // outermost rows from the top and from the bottom.
 struct CornerRows {
@@ -90,19 +74,6 @@ CornerRows MeasureCorners(const QRegion& pixels, int rows) {
     corners.bottomRight.push_back(inset(bounds.height() - 1 - row, false));
   }
   return corners;
-}
-
-TEST_F(LayoutTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
-  TestForm form;
-  form.SetClientWidth(450);
-  form.SetClientHeight(261);
-  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const CornerRows cut = MeasureCorners(vcl::qt::WidgetOf(&form)->mask(), 5);
-  const std::vector<int> expected = {26, 22, 20, 17, 16};
-  EXPECT_EQ(cut.topLeft, expected);
-  EXPECT_EQ(cut.topRight, expected);
-  EXPECT_EQ(cut.bottomLeft, expected);
-  EXPECT_EQ(cut.bottomRight, expected);
 }
 
 // At a higher scale the outline is cut in device pixels: every device row
