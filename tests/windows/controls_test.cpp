@@ -21,9 +21,10 @@ namespace {
 
 using vcl::win32::WindowOf;
 
-// Dispatches what is waiting, until done holds or about two seconds passed.
-bool PumpUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 200 && !done(); ++round) {
+// Dispatches what is waiting, until done holds or the rounds (of about 10 ms)
+// are over.
+bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
+  for (int round = 0; round < rounds && !done(); ++round) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
@@ -36,8 +37,9 @@ bool PumpUntil(const std::function<bool()>& done) {
   return done();
 }
 
+// Lets the windows settle for about a fifth of a second.
 void Pump() {
-  PumpUntil([] { return false; });
+  PumpUntil([] { return false; }, 20);
 }
 
 std::wstring TextOf(HWND window) {
@@ -50,6 +52,16 @@ std::wstring ClassOf(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
   return name;
+}
+
+// The colour on the screen at (x, y) of the window, in device pixels.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  HDC screen = GetDC(nullptr);
+  const COLORREF color = GetPixel(screen, bounds.left + x, bounds.top + y);
+  ReleaseDC(nullptr, screen);
+  return color;
 }
 
 class TestForm : public vcl::TForm {
@@ -148,8 +160,8 @@ TEST_F(ControlsTest, EditReportsKeysAndTypesOnlyWhatIsNotConsumed) {
   edit->SetMaxLength(3);
   edit->SetText("12345");
   EXPECT_EQ(edit->Text(), "12345");
+  // Typing goes on after the program's text.
   edit->SetText("12");
-  SendMessageW(window, EM_SETSEL, 2, 2);
   type(L'3', '3');
   type(L'4', '4');
   EXPECT_EQ(edit->Text(), "123");
@@ -175,14 +187,7 @@ TEST_F(ControlsTest, EditBevelsAreOnTheScreen) {
   edit->SetBevelOuter(vcl::bvLowered);
   edit->Show();
   HWND window = WindowOf(edit);
-  const auto pixel = [window](int x, int y) {
-    RECT bounds{};
-    GetWindowRect(window, &bounds);
-    HDC screen = GetDC(nullptr);
-    const COLORREF color = GetPixel(screen, bounds.left + x, bounds.top + y);
-    ReleaseDC(nullptr, screen);
-    return color;
-  };
+  const auto pixel = [window](int x, int y) { return ScreenPixel(window, x, y); };
   struct Case {
     vcl::TBevelKind kind;
     COLORREF bottomRight;
@@ -202,6 +207,40 @@ TEST_F(ControlsTest, EditBevelsAreOnTheScreen) {
     EXPECT_EQ(pixel(right / 2, 1), RGB(166, 202, 240)) << c.kind;
     EXPECT_EQ(pixel(right - 1, bottom - 1), RGB(166, 202, 240)) << c.kind;
   }
+}
+
+// A label, an image and a speed button of their parent's colour show what
+// lies beneath them: here a shape's fill, not the window's colour.
+TEST_F(ControlsTest, ControlsOfTheParentsColourShowWhatLiesBeneathThem) {
+  auto* shape = Place<vcl::TShape>(form, 10, 10, 200, 100);
+  shape->Brush()->SetColor((vcl::RGB)(192, 220, 192));
+  shape->Show();
+  auto* label = Place<vcl::TLabel>(form, 30, 30, 10, 10);
+  label->SetCaption("    ");
+  label->Show();
+  auto* image = Place<vcl::TImage>(form, 80, 30, 20, 20);
+  image->Show();
+  auto* button = Place<vcl::TSpeedButton>(form, 120, 30, 30, 30);
+  button->Show();
+  // Something above them that they cover, lest the check pass by chance.
+  auto* panel = Place<vcl::TPanel>(form, 10, 150, 40, 40);
+  panel->SetColor((vcl::RGB)(200, 0, 0));
+  panel->SetBevelOuter(vcl::bvNone);
+  panel->Show();
+  auto* onPanel = Place<vcl::TLabel>(panel, 5, 5, 10, 10);
+  onPanel->SetCaption("    ");
+  onPanel->Show();
+  Pump();
+  for (const vcl::TControl* control :
+       {static_cast<const vcl::TControl*>(label), static_cast<const vcl::TControl*>(image),
+        static_cast<const vcl::TControl*>(button)}) {
+    EXPECT_EQ(ScreenPixel(WindowOf(control), 3, 3), RGB(192, 220, 192));
+  }
+  EXPECT_EQ(ScreenPixel(WindowOf(onPanel), 3, 3), RGB(200, 0, 0));
+  // A colour of its own is painted.
+  label->SetColor((vcl::RGB)(10, 20, 30));
+  Pump();
+  EXPECT_EQ(ScreenPixel(WindowOf(label), 3, 3), RGB(10, 20, 30));
 }
 
 TEST_F(ControlsTest, SpeedButtonClicksOnReleaseOverItAndNeverTakesTheFocus) {

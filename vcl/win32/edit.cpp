@@ -227,7 +227,11 @@ std::string platform::EditText(const ControlPeer* edit) {
 
 void platform::SetEditText(ControlPeer* edit, const std::string& text) {
   // The length limit holds only for what the user types or pastes.
-  SetWindowTextW(edit->hwnd, win32::Wide(text).c_str());
+  const std::wstring wide = win32::Wide(text);
+  SetWindowTextW(edit->hwnd, wide.c_str());
+  // The caret goes after the text, where typing goes on.
+  const auto end = static_cast<WPARAM>(wide.size());
+  SendMessageW(edit->hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
 void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {

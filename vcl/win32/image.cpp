@@ -112,38 +112,12 @@ void win32::PaintBeneath(const ControlPeer* peer, HDC dc) {
 
 namespace {
 
-class ImagePeer : public ControlPeer {
+class ImagePeer : public win32::PaintedPeer {
  public:
-  ImagePeer() : ControlPeer(platform::PeerKind::kImage) {
+  ImagePeer() : PaintedPeer(platform::PeerKind::kImage) {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
   }
   ~ImagePeer() override { Drop(); }
-
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
-    switch (message) {
-      case WM_ERASEBKGND:
-        *result = 1;
-        return true;
-      case WM_PAINT: {
-        const win32::BufferedPaint paint(hwnd);
-        Draw(paint.dc(), paint.client(), true);
-        *result = 0;
-        return true;
-      }
-      case WM_PRINTCLIENT: {
-        // Under another control: only the picture, the background is there.
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        Draw(reinterpret_cast<HDC>(wParam), client, false);
-        *result = 0;
-        return true;
-      }
-      default:
-        return false;
-    }
-  }
-
-  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
 
   void SetPicture(const PictureData* picture) {
     Drop();
@@ -152,15 +126,10 @@ class ImagePeer : public ControlPeer {
   }
 
  private:
-  void Draw(HDC dc, const RECT& client, bool background) {
-    if (background) {
-      // Of its own colour, or showing what lies under it.
-      if (parentColor) {
-        win32::PaintBeneath(this, dc);
-      } else {
-        win32::FillColor(dc, client, backColor);
-      }
-    }
+  // The background of the image's own colour (else what lies beneath) and
+  // the picture.
+  void Draw(HDC dc, const RECT& client, bool onScreen) override {
+    DrawBackground(dc, client, onScreen);
     if (picture_.handle != nullptr) {
       win32::DrawPicturePart(dc, picture_, 1, 0, 0, 0, 255);
     }

@@ -74,6 +74,68 @@ class BufferedPaint {
   HGDIOBJ old_ = nullptr;
 };
 
+// What lies under a control that has no background of its own: its
+// parent's colour, a panel parent's face, and the faces of the siblings
+// below it that paint themselves (panels, shapes, images), drawn into the
+// control's DC (client coordinates). The kinds that paint themselves draw
+// into another's DC on WM_PRINTCLIENT.
+void PaintBeneath(const ControlPeer* peer, HDC dc);
+
+// A kind of the layer's class that draws itself whole: on the screen
+// through an off-screen bitmap, without erasing first; and its face alone
+// into another control's DC on WM_PRINTCLIENT, when it lies beneath that
+// control.
+class PaintedPeer : public ControlPeer {
+ public:
+  using ControlPeer::ControlPeer;
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
+    switch (message) {
+      case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+      case WM_PAINT: {
+        const BufferedPaint paint(hwnd);
+        Draw(paint.dc(), paint.client(), true);
+        *result = 0;
+        return true;
+      }
+      case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Draw(reinterpret_cast<HDC>(wParam), client, false);
+        *result = 0;
+        return true;
+      }
+      case WM_SIZE:
+      case WM_ENABLE:
+        // What is centred or scaled follows the size; a disabled face is
+        // greyed.
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
+
+ protected:
+  // Draws the control into the DC in its client coordinates; onScreen: in
+  // its own window, where what shows through it is drawn first.
+  virtual void Draw(HDC dc, const RECT& client, bool onScreen) = 0;
+
+  // The background of the control's own colour; with its parent's colour,
+  // what lies beneath it (on the screen) or nothing (beneath another).
+  void DrawBackground(HDC dc, const RECT& client, bool onScreen) const {
+    if (!parentColor) {
+      FillColor(dc, client, backColor);
+    } else if (onScreen) {
+      PaintBeneath(this, dc);
+    }
+  }
+};
+
 // The colour a control that draws on its parent's background paints
 // under itself: the parent's.
 inline COLORREF ParentBackground(const ControlPeer* peer) {
@@ -94,13 +156,6 @@ struct OwnBitmap {
   int drawHeight = 0;
 };
 OwnBitmap CopyPicture(const PictureData* picture, bool cutLowerLeft);
-
-// What lies under a control that has no background of its own: its
-// parent's colour, a panel parent's face, and the faces of the siblings
-// below it that paint themselves (panels, shapes, images), drawn into the
-// control's DC (client coordinates). The kinds that paint themselves draw
-// into another's DC on WM_PRINTCLIENT.
-void PaintBeneath(const ControlPeer* peer, HDC dc);
 
 // Draws the part of the bitmap that is count parts side by side, index
 // from the left, at (x, y) in device pixels, at its size on the screen,

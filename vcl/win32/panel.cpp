@@ -15,70 +15,175 @@ namespace vcl {
 
 namespace {
 
-// Gives the window the status bar's role for assistive technology, or takes
-// it back, through the system's annotation of windows.
-void MarkStatusBar(HWND hwnd, bool statusBar) {
-  IAccPropServices* services = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IAccPropServices, reinterpret_cast<void**>(&services))) ||
-      services == nullptr) {
-    return;
+template <typename Function>
+Function Lookup(HMODULE module, const char* name) {
+  if (module == nullptr) {
+    return nullptr;
   }
-  MSAAPROPID role = PROPID_ACC_ROLE;
-  if (statusBar) {
-    VARIANT value{};
-    value.vt = VT_I4;
-    value.lVal = ROLE_SYSTEM_STATUSBAR;
-    services->SetHwndProp(hwnd, OBJID_CLIENT, CHILDID_SELF, role, value);
-  } else {
-    services->ClearHwndProps(hwnd, OBJID_CLIENT, CHILDID_SELF, &role, 1);
-  }
-  services->Release();
+  // The address is the function's whatever GetProcAddress's declared type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-class PanelPeer : public ControlPeer {
+// The system's accessible object of a window, in the status bar's role: the
+// standard one answers everything else. A window of the layer's class is
+// otherwise a plain client area to assistive technology.
+class StatusBarAccessible final : public IAccessible {
  public:
-  PanelPeer() : ControlPeer(platform::PeerKind::kPanel) {
+  explicit StatusBarAccessible(IAccessible* standard) : standard_(standard) {}
+  StatusBarAccessible(const StatusBarAccessible&) = delete;
+  StatusBarAccessible& operator=(const StatusBarAccessible&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) {
+      return E_POINTER;
+    }
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
+        IsEqualIID(iid, IID_IAccessible)) {
+      *object = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    // The standard object's other interfaces (its children's enumeration,
+    // its window) answer for it.
+    return standard_->QueryInterface(iid, object);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) {
+      delete this;
+    }
+    return static_cast<ULONG>(left);
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (child.vt == VT_I4 && child.lVal == CHILDID_SELF && role != nullptr) {
+      role->vt = VT_I4;
+      role->lVal = ROLE_SYSTEM_STATUSBAR;
+      return S_OK;
+    }
+    return standard_->get_accRole(child, role);
+  }
+
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    return standard_->GetTypeInfoCount(count);
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override {
+    return standard_->GetTypeInfo(index, locale, info);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                          DISPID* ids) override {
+    return standard_->GetIDsOfNames(iid, names, count, locale, ids);
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
+                                   DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
+                                   UINT* wrong) override {
+    return standard_->Invoke(id, iid, locale, flags, parameters, result, exception, wrong);
+  }
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    return standard_->get_accParent(parent);
+  }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
+    return standard_->get_accChildCount(count);
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+    return standard_->get_accChild(child, object);
+  }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    return standard_->get_accName(child, name);
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    return standard_->get_accValue(child, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+    return standard_->get_accDescription(child, description);
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    return standard_->get_accState(child, state);
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+    return standard_->get_accHelp(child, help);
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+    return standard_->get_accHelpTopic(file, child, topic);
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+    return standard_->get_accKeyboardShortcut(child, shortcut);
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override {
+    return standard_->get_accFocus(child);
+  }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
+    return standard_->get_accSelection(children);
+  }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+    return standard_->get_accDefaultAction(child, action);
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
+    return standard_->accSelect(flags, child);
+  }
+  HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                                        VARIANT child) override {
+    return standard_->accLocation(left, top, width, height, child);
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+    return standard_->accNavigate(direction, start, end);
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
+    return standard_->accHitTest(x, y, child);
+  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+    return standard_->accDoDefaultAction(child);
+  }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+    return standard_->put_accName(child, name);
+  }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+    return standard_->put_accValue(child, value);
+  }
+
+ private:
+  virtual ~StatusBarAccessible() { standard_->Release(); }
+  IAccessible* standard_;
+  LONG references_ = 1;
+};
+
+// The answer to WM_GETOBJECT for the client area of a status bar; false
+// where the system's accessibility cannot be had.
+bool StatusBarObject(HWND hwnd, WPARAM wParam, LRESULT* result) {
+  using CreateStandard = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+  using ResultFromObject = LRESULT(WINAPI*)(REFIID, WPARAM, IUnknown*);
+  static HMODULE library = LoadLibraryW(L"oleacc.dll");
+  static const auto createStandard = Lookup<CreateStandard>(library, "CreateStdAccessibleObject");
+  static const auto resultFromObject = Lookup<ResultFromObject>(library, "LresultFromObject");
+  if (createStandard == nullptr || resultFromObject == nullptr) {
+    return false;
+  }
+  IAccessible* standard = nullptr;
+  if (FAILED(createStandard(hwnd, OBJID_CLIENT, IID_IAccessible,
+                            reinterpret_cast<void**>(&standard))) ||
+      standard == nullptr) {
+    return false;
+  }
+  auto* object = new StatusBarAccessible(standard);
+  *result = resultFromObject(IID_IAccessible, wParam, object);
+  object->Release();
+  return true;
+}
+
+class PanelPeer : public win32::PaintedPeer {
+ public:
+  PanelPeer() : PaintedPeer(platform::PeerKind::kPanel) {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
   }
 
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
-    switch (message) {
-      case WM_ERASEBKGND:
-        *result = 1;
-        return true;
-      case WM_PAINT: {
-        const win32::BufferedPaint paint(hwnd);
-        if (parentColor) {
-          win32::PaintBeneath(this, paint.dc());
-        }
-        Draw(paint.dc(), paint.client());
-        *result = 0;
-        return true;
-      }
-      case WM_PRINTCLIENT: {
-        // The face under a control that shows what lies beneath it.
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        Draw(reinterpret_cast<HDC>(wParam), client);
-        *result = 0;
-        return true;
-      }
-      case WM_SIZE:
-        // The caption stays centred and the edge at the border.
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return false;
-      case WM_NCDESTROY:
-        if (statusBar) {
-          MarkStatusBar(hwnd, false);
-        }
-        return false;
-      default:
-        return false;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_GETOBJECT) {
+      return statusBar && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT) &&
+             StatusBarObject(hwnd, wParam, result);
     }
+    return PaintedPeer::HandleMessage(message, wParam, lParam, result);
   }
-
-  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
 
   std::wstring caption;
   TBevelCut bevel = bvRaised;
@@ -86,12 +191,10 @@ class PanelPeer : public ControlPeer {
   HWND announcement = nullptr;
 
  private:
-  // The face: the background of the panel's own colour, the edge and the
-  // caption.
-  void Draw(HDC dc, const RECT& client) {
-    if (!parentColor) {
-      win32::FillColor(dc, client, backColor);
-    }
+  // The background of the panel's own colour (else what lies beneath), the
+  // edge and the caption.
+  void Draw(HDC dc, const RECT& client, bool onScreen) override {
+    DrawBackground(dc, client, onScreen);
     RECT area = client;
     if (bevel != bvNone) {
       const bool raised = bevel == bvRaised;
@@ -133,15 +236,6 @@ struct Automation {
            freeString != nullptr;
   }
 };
-
-template <typename Function>
-Function Lookup(HMODULE module, const char* name) {
-  if (module == nullptr) {
-    return nullptr;
-  }
-  // The address is the function's whatever GetProcAddress's declared type.
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 const Automation& AutomationApi() {
   static const Automation api = [] {
@@ -199,11 +293,7 @@ void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBev
 }
 
 void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  PanelPeer* peer = Panel(panel);
-  if (peer->statusBar != statusBar) {
-    peer->statusBar = statusBar;
-    MarkStatusBar(peer->hwnd, statusBar);
-  }
+  Panel(panel)->statusBar = statusBar;
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {

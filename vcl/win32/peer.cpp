@@ -138,6 +138,25 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
       }
       return done;
     }
+    case WM_GETTEXTLENGTH:
+    case WM_GETTEXT:
+      // Assistive technology reads a control of the layer's class by its
+      // window text: the name given to it goes before the text it shows.
+      if (!subclassed && peer->kind != platform::PeerKind::kForm && !peer->accessibleName.empty()) {
+        const std::wstring name = win32::Wide(peer->accessibleName);
+        if (message == WM_GETTEXTLENGTH) {
+          return static_cast<LRESULT>(name.size());
+        }
+        if (wParam == 0) {
+          return 0;
+        }
+        const size_t count = std::min(name.size(), static_cast<size_t>(wParam) - 1);
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        name.copy(buffer, count);
+        buffer[count] = L'\0';
+        return static_cast<LRESULT>(count);
+      }
+      break;
     case WM_SETCURSOR:
       if (peer->cursor == crHandPoint && LOWORD(lParam) == HTCLIENT &&
           reinterpret_cast<HWND>(wParam) == hwnd) {

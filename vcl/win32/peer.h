@@ -98,8 +98,8 @@ int ToLogical(int device);
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);
 
-// The system colour behind a colour number (clBtnFace, clWindow, ...) or the
-// colour itself.
+// The colour behind a colour number of the system's palette (clBtnFace,
+// clWindow, ...) in the standard scheme, or the colour itself.
 COLORREF ToColorRef(TColor color);
 // A font handle for the description at the screen's density; kept while the
 // program runs, one per distinct description.

@@ -19,19 +19,20 @@ class ScrollBoxPeer;
 
 // The view's own peer: it paints the box's colour, is never bound to a
 // control and hands the wheel on to the box.
-class ViewPeer : public ControlPeer {
+class ViewPeer : public win32::PaintedPeer {
  public:
   explicit ViewPeer(ScrollBoxPeer* box);
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
+  void Draw(HDC dc, const RECT& client, bool onScreen) override;
   ScrollBoxPeer* box_;
 };
 
-class ScrollBoxPeer : public ControlPeer {
+class ScrollBoxPeer : public win32::PaintedPeer {
  public:
-  ScrollBoxPeer() : ControlPeer(platform::PeerKind::kScrollBox), view(this) {
+  ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
     ::SetParent(view.hwnd, hwnd);
     ::ShowWindow(view.hwnd, SW_SHOWNA);
@@ -51,27 +52,13 @@ class ScrollBoxPeer : public ControlPeer {
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    switch (message) {
-      case WM_ERASEBKGND:
-        *result = 1;
-        return true;
-      case WM_PAINT:
-        Paint();
-        *result = 0;
-        return true;
-      case WM_HSCROLL:
-      case WM_VSCROLL: {
-        const bool vertical = message == WM_VSCROLL;
-        if (reinterpret_cast<HWND>(lParam) != bars[vertical]) {
-          return false;
-        }
-        Scrolled(vertical, LOWORD(wParam));
-        *result = 0;
-        return true;
-      }
-      default:
-        return false;
+    const bool vertical = message == WM_VSCROLL;
+    if ((message == WM_HSCROLL || vertical) && reinterpret_cast<HWND>(lParam) == bars[vertical]) {
+      Scrolled(vertical, LOWORD(wParam));
+      *result = 0;
+      return true;
     }
+    return PaintedPeer::HandleMessage(message, wParam, lParam, result);
   }
 
   void LookChanged() override {
@@ -106,13 +93,11 @@ class ScrollBoxPeer : public ControlPeer {
   int frame = 0;
 
  private:
-  void Paint() {
-    const win32::BufferedPaint paint(hwnd);
-    HDC dc = paint.dc();
-    // The corner between the bars takes the box's colour.
-    win32::FillColor(dc, paint.client(), backColor);
+  // The corner between the bars in the box's colour, and the frame.
+  void Draw(HDC dc, const RECT& client, bool) override {
+    win32::FillColor(dc, client, backColor);
     if (frame > 0) {
-      const RECT inner = win32::DrawEdgeLine(dc, paint.client(), win32::kShadow, win32::kHighlight);
+      const RECT inner = win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);
       win32::DrawEdgeLine(dc, inner, RGB(105, 105, 105), RGB(227, 227, 227));
     }
   }
@@ -168,28 +153,12 @@ class ScrollBoxPeer : public ControlPeer {
   int shown_[2] = {0, 0};
 };
 
-ViewPeer::ViewPeer(ScrollBoxPeer* box) : ControlPeer(platform::PeerKind::kScrollBox), box_(box) {
+ViewPeer::ViewPeer(ScrollBoxPeer* box) : PaintedPeer(platform::PeerKind::kScrollBox), box_(box) {
   hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
 }
 
 bool ViewPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
-    case WM_ERASEBKGND:
-      *result = 1;
-      return true;
-    case WM_PAINT: {
-      const win32::BufferedPaint paint(hwnd);
-      win32::FillColor(paint.dc(), paint.client(), box_->backColor);
-      *result = 0;
-      return true;
-    }
-    case WM_PRINTCLIENT: {
-      RECT client{};
-      GetClientRect(hwnd, &client);
-      win32::FillColor(reinterpret_cast<HDC>(wParam), client, box_->backColor);
-      *result = 0;
-      return true;
-    }
     case WM_SIZE:
       // The box placed the view itself: nothing to report.
       *result = 0;
@@ -199,8 +168,12 @@ bool ViewPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       *result = SendMessageW(box_->hwnd, message, wParam, lParam);
       return true;
     default:
-      return false;
+      return PaintedPeer::HandleMessage(message, wParam, lParam, result);
   }
+}
+
+void ViewPeer::Draw(HDC dc, const RECT& client, bool) {
+  win32::FillColor(dc, client, box_->backColor);
 }
 
 ScrollBoxPeer* Box(ControlPeer* peer) {

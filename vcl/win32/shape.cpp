@@ -11,41 +11,11 @@ namespace vcl {
 
 namespace {
 
-class ShapePeer : public ControlPeer {
+class ShapePeer : public win32::PaintedPeer {
  public:
-  ShapePeer() : ControlPeer(platform::PeerKind::kShape) {
+  ShapePeer() : PaintedPeer(platform::PeerKind::kShape) {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
   }
-
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT* result) override {
-    switch (message) {
-      case WM_ERASEBKGND:
-        *result = 1;
-        return true;
-      case WM_PAINT: {
-        const win32::BufferedPaint paint(hwnd);
-        win32::PaintBeneath(this, paint.dc());
-        Draw(paint.dc(), paint.client());
-        *result = 0;
-        return true;
-      }
-      case WM_PRINTCLIENT: {
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        Draw(reinterpret_cast<HDC>(wParam), client);
-        *result = 0;
-        return true;
-      }
-      case WM_SIZE:
-        // The corners' ellipse follows the size.
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return false;
-      default:
-        return false;
-    }
-  }
-
-  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
 
   TShapeType shape = stRectangle;
   COLORREF penColor = 0;
@@ -53,7 +23,10 @@ class ShapePeer : public ControlPeer {
   COLORREF brushColor = 0x00FFFFFF;
 
  private:
-  void Draw(HDC dc, const RECT& client) {
+  void Draw(HDC dc, const RECT& client, bool onScreen) override {
+    if (onScreen) {
+      win32::PaintBeneath(this, dc);
+    }
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     if (width <= 0 || height <= 0) {

@@ -13,25 +13,15 @@ namespace vcl {
 
 namespace {
 
-class SpeedButtonPeer : public ControlPeer {
+class SpeedButtonPeer : public win32::PaintedPeer {
  public:
-  SpeedButtonPeer() : ControlPeer(platform::PeerKind::kSpeedButton) {
+  SpeedButtonPeer() : PaintedPeer(platform::PeerKind::kSpeedButton) {
     hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
   }
   ~SpeedButtonPeer() override { DropGlyph(); }
 
-  bool HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT* result) override {
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     switch (message) {
-      case WM_ERASEBKGND:
-        *result = 1;
-        return true;
-      case WM_PAINT:
-        Paint();
-        break;
-      case WM_MOUSEACTIVATE:
-        // A click activates the window but leaves the focus where it is.
-        *result = MA_ACTIVATE;
-        return true;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         SetCapture(hwnd);
@@ -70,17 +60,12 @@ class SpeedButtonPeer : public ControlPeer {
         held_ = false;
         SetDown(false);
         break;
-      case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        break;
       default:
-        return false;
+        return PaintedPeer::HandleMessage(message, wParam, lParam, result);
     }
     *result = 0;
     return true;
   }
-
-  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
 
   void SetGlyph(const PictureData* strip, int count) {
     DropGlyph();
@@ -115,11 +100,11 @@ class SpeedButtonPeer : public ControlPeer {
     glyph_ = {};
   }
 
-  void Paint() {
-    const win32::BufferedPaint paint(hwnd);
-    HDC dc = paint.dc();
-    const RECT& client = paint.client();
-    win32::PaintBeneath(this, dc);
+  // On what lies beneath: the frame, the glyph and the caption.
+  void Draw(HDC dc, const RECT& client, bool onScreen) override {
+    if (onScreen) {
+      win32::PaintBeneath(this, dc);
+    }
     const bool enabled = IsWindowEnabled(hwnd) != 0;
     if (down_) {
       win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The core of the layer on the Windows API, through the windows it makes:
+// the Tab key along a window's chain, the focus kept across activations,
+// the outline cut as a window region, controls destroyed while a handler
+// runs, and timers. Needs a display with a window manager (wine on Xvfb
+// with openbox).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "controls.h"
+#include "forms.h"
+#include "peer.h"
+
+namespace {
+
+using vcl::win32::WindowOf;
+
+// Dispatches what is waiting, through the layer's own loop step, until done
+// holds or about rounds times 10 ms passed.
+bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
+  for (int round = 0; round < rounds && !done(); ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (!vcl::win32::PreTranslate(message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+    vcl::win32::DeleteDeferredPeers();
+    if (!done()) {
+      Sleep(10);
+    }
+  }
+  return done();
+}
+
+void PumpFor(int rounds) {
+  PumpUntil([] { return false; }, rounds);
+}
+
+class TestForm : public vcl::TForm {
+ public:
+  TestForm() : TForm(nullptr) {}
+};
+
+vcl::TEdit* AddEdit(vcl::TWinControl* parent, int top) {
+  auto* edit = new vcl::TEdit(parent);
+  edit->SetParent(parent);
+  edit->SetBounds(10, top, 80, 24);
+  return edit;
+}
+
+// A Tab pressed in the focused window, as the loop receives it.
+void PressTab() {
+  MSG message{};
+  message.hwnd = GetFocus();
+  message.message = WM_KEYDOWN;
+  message.wParam = VK_TAB;
+  ASSERT_TRUE(vcl::win32::PreTranslate(message));
+}
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form = Show(40, 40); }
+  void TearDown() override {
+    delete form;
+    PumpFor(10);
+  }
+
+  static std::unique_ptr<TestForm> MakeForm(int left, int top) {
+    auto made = std::make_unique<TestForm>();
+    made->SetBounds(left, top, 300, 200);
+    return made;
+  }
+  static TestForm* Show(int left, int top) {
+    TestForm* shown = MakeForm(left, top).release();
+    shown->ShowForm();
+    EXPECT_TRUE(PumpUntil([shown] { return GetActiveWindow() == WindowOf(shown); }));
+    return shown;
+  }
+
+  TestForm* form = nullptr;
+};
+
+TEST_F(CoreTest, TabFollowsTheTabOrderAndPassesWhatCannotTakeTheFocus) {
+  vcl::TEdit* first = AddEdit(form, 10);
+  vcl::TEdit* second = AddEdit(form, 40);
+  vcl::TEdit* third = AddEdit(form, 70);
+  auto* box = new vcl::TCheckBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 100, 120, 20);
+  // The third box first, then the first and the second; the check box last.
+  third->SetTabOrder(0);
+  first->SetFocus();
+  ASSERT_TRUE(PumpUntil([first] { return GetFocus() == WindowOf(first); }));
+
+  PressTab();
+  EXPECT_EQ(GetFocus(), WindowOf(second));
+  second->SetText("2,5");
+  PressTab();
+  EXPECT_EQ(GetFocus(), WindowOf(box));
+  PressTab();  // round to the start of the chain
+  EXPECT_EQ(GetFocus(), WindowOf(third));
+
+  // A disabled box and a hidden one are passed.
+  first->SetEnabled(false);
+  second->Hide();
+  PressTab();
+  EXPECT_EQ(GetFocus(), WindowOf(box));
+  first->SetEnabled(true);
+  second->Show();
+
+  // Backwards with Shift, the text of a box reached by Tab selected whole.
+  box->SetFocus();
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  PressTab();
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(GetFocus(), WindowOf(second));
+  DWORD start = 1;
+  DWORD end = 0;
+  SendMessageW(WindowOf(second), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 3u);
+}
+
+TEST_F(CoreTest, AKeyHandlerThatTakesTabKeepsTheFocus) {
+  vcl::TEdit* first = AddEdit(form, 10);
+  AddEdit(form, 40);
+  int seen = 0;
+  first->OnKeyDown = [&seen](vcl::TObject*, uint16_t& key, vcl::TShiftState) {
+    if (key == VK_TAB) {
+      ++seen;
+      key = 0;
+    }
+  };
+  first->SetFocus();
+  ASSERT_TRUE(PumpUntil([first] { return GetFocus() == WindowOf(first); }));
+  PressTab();
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(GetFocus(), WindowOf(first));
+}
+
+TEST_F(CoreTest, AWindowGivesItsFocusBackWhenActivatedAgain) {
+  AddEdit(form, 10);
+  vcl::TEdit* second = AddEdit(form, 40);
+  second->SetFocus();
+  ASSERT_TRUE(PumpUntil([second] { return GetFocus() == WindowOf(second); }));
+
+  // Another window of the program takes the activation; it was never given
+  // a focus, so its first control gets it.
+  TestForm* other = MakeForm(400, 40).release();
+  vcl::TEdit* otherFirst = AddEdit(other, 10);
+  AddEdit(other, 40);
+  other->ShowForm();
+  EXPECT_TRUE(PumpUntil([otherFirst] { return GetFocus() == WindowOf(otherFirst); }));
+
+  form->ShowForm();
+  EXPECT_TRUE(PumpUntil([second] { return GetFocus() == WindowOf(second); }));
+  delete other;
+}
+
+TEST_F(CoreTest, TheOutlineCutsTheWindowAlongItsCorners) {
+  std::unique_ptr<TestForm> shaped = MakeForm(60, 60);
+  shaped->SetBorderStyle(vcl::bsNone);
+  vcl::SetWindowRgn(shaped.get(), vcl::CreateRoundRectRgn(0, 0, 300, 200, 64, 64), false);
+  shaped->ShowForm();
+  PumpUntil([&shaped] { return IsWindowVisible(WindowOf(shaped.get())) != 0; });
+
+  ::HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetWindowRgn(WindowOf(shaped.get()), region), COMPLEXREGION);
+  // The corners are cut, the middles of the sides stay.
+  for (const POINT corner : {POINT{0, 0}, POINT{298, 1}, POINT{2, 197}, POINT{297, 197}}) {
+    EXPECT_FALSE(PtInRegion(region, corner.x, corner.y)) << corner.x << "," << corner.y;
+  }
+  for (const POINT inside : {POINT{150, 1}, POINT{1, 100}, POINT{150, 197}, POINT{297, 100}}) {
+    EXPECT_TRUE(PtInRegion(region, inside.x, inside.y)) << inside.x << "," << inside.y;
+  }
+
+  vcl::SetWindowRgn(shaped.get(), nullptr, true);
+  EXPECT_EQ(GetWindowRgn(WindowOf(shaped.get()), region), ERROR);
+  DeleteObject(region);
+}
+
+TEST_F(CoreTest, AControlDestroyedByAHandlerGoesOnceTheHandlerHasReturned) {
+  vcl::TEdit* edit = AddEdit(form, 10);
+  edit->SetFocus();
+  auto* box = new vcl::TCheckBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 100, 120, 20);
+  HWND editWindow = WindowOf(edit);
+  bool hiddenInHandler = false;
+  bool aliveInHandler = false;
+  box->OnClick = [&](vcl::TObject*) {
+    delete edit;
+    // The window may be on the call stack: hidden now, destroyed later.
+    aliveInHandler = IsWindow(editWindow) != 0;
+    hiddenInHandler = IsWindowVisible(editWindow) == 0;
+  };
+  box->SetChecked(true);
+  EXPECT_TRUE(aliveInHandler);
+  EXPECT_TRUE(hiddenInHandler);
+  // The focus was dropped, not handed to another control.
+  EXPECT_NE(GetFocus(), WindowOf(box));
+  EXPECT_TRUE(PumpUntil([editWindow] { return IsWindow(editWindow) == 0; }));
+}
+
+TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {
+  int ticks = 0;
+  auto* timer = new vcl::TTimer(form);
+  timer->SetInterval(20);
+  timer->OnTimer = [&ticks](vcl::TObject*) { ++ticks; };
+  EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 3; }));
+  timer->SetEnabled(false);
+  const int stopped = ticks;
+  // Ten periods pass without a tick.
+  PumpFor(20);
+  EXPECT_EQ(ticks, stopped);
+  timer->SetEnabled(true);
+  EXPECT_TRUE(PumpUntil([&ticks, stopped] { return ticks > stopped; }));
+  delete timer;
+  const int gone = ticks;
+  PumpFor(20);
+  EXPECT_EQ(ticks, gone);
+}
+
+TEST_F(CoreTest, AssistiveTechnologyReadsTheNameGivenBeforeTheTextShown) {
+  auto* button = new vcl::TSpeedButton(form);
+  button->SetParent(form);
+  button->SetBounds(10, 10, 60, 40);
+  button->SetCaption("Настройка");
+  wchar_t text[64] = {};
+  GetWindowTextW(WindowOf(button), text, 64);
+  EXPECT_STREQ(text, L"Настройка");
+  button->SetAccessibleName("Выйти");
+  EXPECT_EQ(GetWindowTextLengthW(WindowOf(button)), 5);
+  GetWindowTextW(WindowOf(button), text, 64);
+  EXPECT_STREQ(text, L"Выйти");
+  // A short buffer takes what fits, ended.
+  wchar_t shortText[3] = {L'x', L'x', L'x'};
+  EXPECT_EQ(SendMessageW(WindowOf(button), WM_GETTEXT, 3, reinterpret_cast<LPARAM>(shortText)), 2);
+  EXPECT_STREQ(shortText, L"Вы");
+  EXPECT_EQ(button->AccessibleName(), "Выйти");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (at build time) needs no windows.
+  if (GTEST_FLAG_GET(list_tests)) {
+    return RUN_ALL_TESTS();
+  }
+  vcl::TApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
