@@ -3,6 +3,7 @@
 // What the program gives a screen reader on Qt: the answer boxes' names and
 // the announcements of the status strip, read through Qt's accessibility.
 #include <QAccessible>
+#include <QWidget>
 #include <utility>
 
 #include "app_test.h"
