@@ -305,13 +305,25 @@ class GuiTest::Watchdog {
   int hold = 0;
 
  private:
+  // The box's icon is a static control of the icon style (its id differs
+  // between systems).
   static BoxIcon IconOf(HWND box) {
-    // The icon of the box is a static control of id 20.
-    HWND picture = GetDlgItem(box, 20);
-    if (picture == nullptr || !IsWindowVisible(picture)) {
+    HICON icon = nullptr;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) -> BOOL {
+          if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+              IsWindowVisible(child)) {
+            *reinterpret_cast<HICON*>(found) =
+                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&icon));
+    if (icon == nullptr) {
       return BoxIcon::kNone;
     }
-    const auto icon = reinterpret_cast<HICON>(SendMessageW(picture, STM_GETICON, 0, 0));
     return icon == LoadIconW(nullptr, IDI_ERROR) ? BoxIcon::kError : BoxIcon::kOther;
   }
 
