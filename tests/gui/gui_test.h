@@ -76,6 +76,8 @@ T* Place(vcl::TWinControl* parent, int left, int top, int width, int height) {
 // The window of a form, and the window it stays above.
 WindowId WindowOf(const vcl::TForm* form);
 WindowId PopupParentOf(const vcl::TForm* form);
+// Whether the window has no frame or caption of the system's.
+bool Frameless(const vcl::TForm* form);
 // Whether the control's own window or widget is shown on the screen.
 bool ShownOnScreen(const vcl::TControl* control);
 // Whether the form is the active window, and waits until it has appeared.

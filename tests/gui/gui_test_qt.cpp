@@ -50,6 +50,10 @@ WindowId PopupParentOf(const vcl::TForm* form) {
   return window != nullptr ? window->transientParent() : nullptr;
 }
 
+bool Frameless(const vcl::TForm* form) {
+  return WidgetOf(form)->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
 bool ShownOnScreen(const vcl::TControl* control) {
   return WidgetOf(control)->isVisible();
 }

@@ -150,6 +150,11 @@ WindowId PopupParentOf(const vcl::TForm* form) {
   return GetWindow(Window(form), GW_OWNER);
 }
 
+bool Frameless(const vcl::TForm* form) {
+  const LONG_PTR style = GetWindowLongPtrW(Window(form), GWL_STYLE);
+  return (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0;
+}
+
 bool ShownOnScreen(const vcl::TControl* control) {
   return IsWindowVisible(Window(control)) != 0;
 }
