@@ -176,10 +176,16 @@ bool MessageBoxOpen() {
 }
 
 void Click(vcl::TControl* control, int x, int y) {
-  const POINT point = ScreenPoint(control, x, y);
-  PostMouse(WM_MOUSEMOVE, 0, point, Window(control));
-  PostMouse(WM_LBUTTONDOWN, MK_LBUTTON, point, Window(control));
-  PostMouse(WM_LBUTTONUP, 0, point, GetCapture() != nullptr ? GetCapture() : Window(control));
+  // All three wait in the queue before any is handled, as the user's do: a
+  // timer cannot come between them.
+  HWND window = Window(control);
+  POINT point = ScreenPoint(control, x, y);
+  ScreenToClient(window, &point);
+  const LPARAM where = MAKELPARAM(point.x, point.y);
+  PostMessageW(window, WM_MOUSEMOVE, 0, where);
+  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  PostMessageW(window, WM_LBUTTONUP, 0, where);
+  PumpWaiting();
 }
 
 void Press(vcl::TControl* control, int x, int y) {

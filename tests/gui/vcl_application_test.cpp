@@ -2,13 +2,11 @@
 //
 // The application object, the one event dispatch, boxes and modal windows.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include "gui_test.h"
 #include "sysutils.h"
@@ -22,50 +20,6 @@ using guitest::TestForm;
 using namespace vcl;
 
 class ApplicationTest : public guitest::GuiTest {};
-
-class CreatedForm : public TestForm {
- public:
-  explicit CreatedForm(TComponent* owner) : TestForm(owner) {
-    OnCreate = [this](TObject*) {
-      created = true;
-      throw Exception("create failed");
-    };
-  }
-  bool created = false;
-};
-
-TEST_F(ApplicationTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
-  CreatedForm* form = nullptr;
-  Application->CreateForm(form);
-  ASSERT_NE(form, nullptr);
-  EXPECT_TRUE(form->created);
-  ASSERT_EQ(TakeBoxes().size(), 1u);
-  ASSERT_EQ(Application->MainForm(), form);
-
-  bool shown = false;
-  form->OnShow = [&](TObject*) { shown = true; };
-  TTimer closer(nullptr);
-  closer.SetInterval(50);
-  closer.OnTimer = [&](TObject*) { form->Close(); };
-  // Should the loop not end, the test fails instead of hanging.
-  QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
-  QElapsedTimer clock;
-  clock.start();
-  Application->Run();
-  EXPECT_LT(clock.elapsed(), 10000);
-  EXPECT_TRUE(shown);
-  EXPECT_TRUE(Application->Terminated());
-  EXPECT_FALSE(vcl::qt::WidgetOf(form)->isVisible());
-
-  // Closed once more outside the loop, it leaves later modal loops alone.
-  form->Close();
-  HoldBoxes(200);
-  QElapsedTimer open;
-  open.start();
-  Application->MessageBox("Готово", "Цифрозор");
-  EXPECT_GE(open.elapsed(), 150);
-  EXPECT_EQ(TakeBoxes().size(), 1u);
-}
 
 TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   TestForm* behind = ShowForm(300, 200);
@@ -102,47 +56,6 @@ TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
 
   QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
   EXPECT_EQ(behindClicks, 1);
-}
-
-// Every window but the main window belongs to it, from its first showing,
-// and a box belongs to the window it interrupts; the main window can go
-// before the windows that stay above it.
-TEST_F(ApplicationTest, WindowsAndBoxesBelongToTheMainWindow) {
-  CreatedForm* main = nullptr;
-  Application->CreateForm(main);
-  TakeBoxes();
-  // Nothing is on the screen yet: the box still belongs to the main window.
-  Application->ShowException("early");
-  std::vector<Box> boxes = TakeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  ASSERT_NE(vcl::qt::WidgetOf(main)->windowHandle(), nullptr);
-  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(main)->windowHandle());
-
-  main->ShowForm();
-  auto* other = new TestForm(nullptr);
-  other->SetClientWidth(120);
-  other->SetClientHeight(80);
-  other->SetBorderStyle(bsNone);
-  auto* button = Place<TSpeedButton>(other, 10, 10, 40, 30);
-  button->OnClick = [](TObject*) { throw Exception("inside"); };
-  QTimer::singleShot(0, qApp, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(other)));
-    QTest::mouseClick(vcl::qt::WidgetOf(button), Qt::LeftButton);
-    other->Close();
-  });
-  other->ShowModal();
-  const QWindow* window = vcl::qt::WidgetOf(other)->windowHandle();
-  EXPECT_EQ(window->transientParent(), vcl::qt::WidgetOf(main)->windowHandle());
-  EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
-  boxes = TakeBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].popupParent, window);
-
-  delete main;
-  other->ShowForm();
-  EXPECT_TRUE(vcl::qt::WidgetOf(other)->isVisible());
-  EXPECT_EQ(vcl::qt::WidgetOf(other)->windowHandle()->transientParent(), nullptr);
-  delete other;
 }
 
 QProcessEnvironment Environment(bool withPlatform) {

@@ -4,6 +4,7 @@
 // as the user does: alignment and anchors, the focus and the Tab chain, check
 // boxes and timers, the one dispatch with its error box, and windows shown
 // and closed.
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -27,6 +28,19 @@ class ConversionError : public Exception {
  public:
   using Exception::Exception;
 };
+
+class CreatedForm : public TestForm {
+ public:
+  explicit CreatedForm(TComponent* owner) : TestForm(owner) {
+    OnCreate = [this](TObject*) {
+      created = true;
+      throw Exception("create failed");
+    };
+  }
+  bool created = false;
+};
+
+using Clock = std::chrono::steady_clock;
 
 using Rect = std::tuple<int, int, int, int>;
 
@@ -367,6 +381,89 @@ TEST_F(CommonTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
   for (const auto& [x, y] : {std::pair{0, 0}, {5, 5}, {449, 0}, {449, 260}, {0, 260}}) {
     EXPECT_FALSE(guitest::OutlineContains(&form, x, y)) << x << "," << y;
   }
+}
+
+TEST_F(CommonTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
+  CreatedForm* form = nullptr;
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->created);
+  ASSERT_EQ(TakeBoxes().size(), 1u);
+  ASSERT_EQ(Application->MainForm(), form);
+
+  bool shown = false;
+  form->OnShow = [&](TObject*) { shown = true; };
+  TTimer closer(nullptr);
+  closer.SetInterval(50);
+  closer.OnTimer = [&](TObject*) { form->Close(); };
+  // Should the loop not end, the test fails instead of hanging.
+  guitest::Soon([] { Application->Terminate(); }, 10000);
+  const auto start = Clock::now();
+  Application->Run();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(guitest::ShownOnScreen(form));
+
+  // Closed once more outside the loop, it leaves later modal loops alone:
+  // a box, and a modal window, stay until they are closed.
+  form->Close();
+  HoldBoxes(200);
+  auto open = Clock::now();
+  Application->MessageBox("Готово", "Цифрозор");
+  EXPECT_GE(Clock::now() - open, std::chrono::milliseconds(150));
+  EXPECT_EQ(TakeBoxes().size(), 1u);
+  TestForm dialog;
+  closer.OnTimer = [&](TObject*) {
+    closer.SetEnabled(false);
+    dialog.Close();
+  };
+  closer.SetInterval(200);
+  open = Clock::now();
+  dialog.ShowModal();
+  EXPECT_GE(Clock::now() - open, std::chrono::milliseconds(150));
+  delete form;
+}
+
+// Every window but the main window belongs to it, from its first showing,
+// and a box belongs to the window it interrupts; the main window can go
+// before the windows that stay above it.
+TEST_F(CommonTest, WindowsAndBoxesBelongToTheMainWindow) {
+  CreatedForm* main = nullptr;
+  Application->CreateForm(main);
+  TakeBoxes();
+  // Nothing is on the screen yet: the box still belongs to the main window.
+  Application->ShowException("early");
+  std::vector<Box> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_NE(guitest::WindowOf(main), nullptr);
+  EXPECT_EQ(boxes[0].popupParent, guitest::WindowOf(main));
+
+  main->ShowForm();
+  auto* other = new TestForm(nullptr);
+  other->SetClientWidth(120);
+  other->SetClientHeight(80);
+  other->SetBorderStyle(bsNone);
+  auto* button = Place<TSpeedButton>(other, 10, 10, 40, 30);
+  button->OnClick = [](TObject*) { throw Exception("inside"); };
+  guitest::Soon([&] {
+    EXPECT_TRUE(guitest::WaitUntilExposed(other));
+    guitest::Click(button);
+    other->Close();
+  });
+  other->ShowModal();
+  const guitest::WindowId window = guitest::WindowOf(other);
+  EXPECT_EQ(guitest::PopupParentOf(other), guitest::WindowOf(main));
+  EXPECT_TRUE(guitest::Frameless(other));
+  boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].popupParent, window);
+
+  delete main;
+  other->ShowForm();
+  EXPECT_TRUE(guitest::ShownOnScreen(other));
+  EXPECT_EQ(guitest::PopupParentOf(other), nullptr);
+  delete other;
 }
 
 }  // namespace
