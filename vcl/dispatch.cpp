@@ -1,4 +1,4 @@
-#include <iostream>
+#include <cstdio>
 
 #include "forms.h"
 #include "internal.h"
@@ -11,16 +11,25 @@ namespace {
 
 int handlerDepth = 0;
 
+// A line on the standard error stream, the message whole. The C stream
+// keeps the program free of the C++ stream library, about half of a
+// statically linked Windows program.
+void WriteLine(const char* prefix, const std::string& message) {
+  std::fputs(prefix, stderr);
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 void ShowError(const std::string& message) {
   // Showing the box must not throw either: nothing may leave the dispatch.
   try {
     if (Application != nullptr) {
       Application->ShowException(message);
     } else {
-      std::cerr << message << '\n';
+      WriteLine("", message);
     }
   } catch (...) {
-    std::cerr << "error box failed: " << message << '\n';
+    WriteLine("error box failed: ", message);
   }
 }
 

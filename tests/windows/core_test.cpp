@@ -248,6 +248,16 @@ TEST_F(CoreTest, AssistiveTechnologyReadsTheNameGivenBeforeTheTextShown) {
   EXPECT_EQ(SendMessageW(WindowOf(button), WM_GETTEXT, 3, reinterpret_cast<LPARAM>(shortText)), 2);
   EXPECT_STREQ(shortText, L"Вы");
   EXPECT_EQ(button->AccessibleName(), "Выйти");
+
+  // Without a name given, a caption names its control; an edit box's text
+  // is its value, no name.
+  auto* box = new vcl::TCheckBox(form);
+  box->SetParent(form);
+  box->SetCaption("умножение");
+  EXPECT_EQ(box->AccessibleName(), "умножение");
+  vcl::TEdit* edit = AddEdit(form, 60);
+  edit->SetText("0,5");
+  EXPECT_EQ(edit->AccessibleName(), "");
 }
 
 }  // namespace

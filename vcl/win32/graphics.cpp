@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The screen's density, texts, colours and fonts on the Windows API.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>

@@ -8,8 +8,6 @@
 #include "peer.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace vcl {
@@ -549,10 +547,11 @@ void platform::SetAccessibleName(ControlPeer* peer, const std::string& name) {
 }
 
 std::string platform::AccessibleName(const ControlPeer* peer) {
-  if (!peer->accessibleName.empty() || peer->hwnd == nullptr) {
+  // An edit box's text is its value, not its name.
+  if (!peer->accessibleName.empty() || peer->hwnd == nullptr || peer->kind == PeerKind::kEdit) {
     return peer->accessibleName;
   }
-  // The system's own name of a window is its text.
+  // The system's own name of a window is its text: a label's, a caption.
   const int length = GetWindowTextLengthW(peer->hwnd);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(peer->hwnd, text.data(), length + 1)));

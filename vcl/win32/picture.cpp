@@ -3,7 +3,6 @@
 // Pictures on the Windows API: the PNG files compiled into the program as
 // raw data resources, decoded with the Windows Imaging Component into 32-bit
 // premultiplied bitmaps.
-#include <algorithm>
 #include <cctype>
 #include <memory>
 
