@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// What only the Windows layer shows, through the system's own windows: the
+// edit control's caret between its margins, and every text the pupil reads
+// held by a real child window of the program's windows, where screen readers
+// and other programs find it. Runs on the GUI tests' fixture; needs a display
+// with a window manager (wine on Xvfb with openbox).
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app_test.h"
+#include "peer.h"
+#include "random_source.h"
+
+namespace {
+
+using guitest::AppTest;
+using guitest::Place;
+using guitest::TestForm;
+using vcl::win32::WindowOf;
+
+class EditCaret : public guitest::GuiTest {};
+
+// The caret's column, counted in device pixels from the box's left edge
+// (its bevel included).
+int CaretColumn(vcl::TEdit* edit) {
+  HWND window = WindowOf(edit);
+  POINT caret{};
+  GetCaretPos(&caret);
+  ClientToScreen(window, &caret);
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  return caret.x - bounds.left;
+}
+
+TEST_F(EditCaret, StandsTheMarginsInsideTheBevel) {
+  // A 65-pixel box with a one-pixel bevel and margins of 3: the caret of
+  // the empty box stands 4 px right of its left edge, and after a text too
+  // long for the box no further right than the last column before the right
+  // margin, 4 px left of the right edge. (The system's edit control scrolls
+  // a long text by a part of its width, so the caret need not reach that
+  // column.)
+  const struct {
+    const char* text;
+    int first;
+    int last;
+  } cases[] = {{"", 4, 4}, {"1234567890123", 40, 60}};
+  TestForm* form = ShowForm(120, 60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto* edit = Place<vcl::TEdit>(form, 20, 10, 65, 26);
+    edit->Font()->SetName("Times New Roman");
+    edit->Font()->SetHeight(-19);
+    edit->SetColor(vcl::clSkyBlue);
+    edit->SetBorderStyle(vcl::bsNone);
+    edit->SetBevelKind(vcl::bkSoft);
+    edit->SetBevelOuter(vcl::bvLowered);
+    edit->SetBevelInner(vcl::bvNone);
+    edit->SetMargins(3, 3);
+    edit->SetFocus();
+    ASSERT_TRUE(guitest::WaitUntil([edit] { return GetFocus() == WindowOf(edit); }));
+    guitest::KeyClicks(edit, c.text);
+    EXPECT_EQ(edit->Text(), c.text);
+    EXPECT_GE(CaretColumn(edit), vcl::win32::ToDevice(c.first));
+    EXPECT_LE(CaretColumn(edit), vcl::win32::ToDevice(c.last));
+    const auto margins = static_cast<DWORD>(SendMessageW(WindowOf(edit), EM_GETMARGINS, 0, 0));
+    EXPECT_EQ(LOWORD(margins), vcl::win32::ToDevice(3));
+    EXPECT_EQ(HIWORD(margins), vcl::win32::ToDevice(3));
+    delete edit;
+  }
+}
+
+// The texts of the visible static controls in the window, in any order.
+std::multiset<std::string> StaticTexts(const vcl::TForm* form) {
+  std::multiset<std::string> texts;
+  EnumChildWindows(
+      WindowOf(form),
+      [](HWND child, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (std::wstring(name) == L"Static" && IsWindowVisible(child)) {
+          wchar_t text[256] = {};
+          GetWindowTextW(child, text, 256);
+          reinterpret_cast<std::multiset<std::string>*>(found)->insert(vcl::win32::Narrow(text));
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+using ReadableTexts = AppTest;
+
+TEST_F(ReadableTexts, EveryTextThePupilReadsIsAChildWindowHoldingIt) {
+  ScriptRandomDraws({1, 325, 718});
+  ScriptRandomDraws({0, 450, 7});
+  StartProgram({"9", "2", "2"});
+  std::multiset<std::string> texts = StaticTexts(MainForm);
+  for (const char* text :
+       {"Действия с десятичными дробями", "00:00", "Задание 1", "7,18  -  3,25  ="}) {
+    EXPECT_EQ(texts.count(text), 1u) << text;
+  }
+
+  Answer("1");
+  Answer("4,57");
+  texts = StaticTexts(MainForm);
+  for (const char* text : {"Неверно!", "Ответ: 3,93", "Верно!", "4,5  +  0,07  =", "Неправильно: 1",
+                           "Правильно: 1", "Оценка: 2"}) {
+    EXPECT_EQ(texts.count(text), 1u) << text;
+  }
+
+  WithSettingsWindow([&] {
+    const std::multiset<std::string> settings = StaticTexts(PreferencesForm);
+    for (vcl::TLabel* label :
+         {PreferencesForm->Label1, PreferencesForm->Label3, PreferencesForm->Label4,
+          PreferencesForm->Label5, PreferencesForm->Label6}) {
+      EXPECT_FALSE(label->Caption().empty());
+      EXPECT_EQ(settings.count(label->Caption()), 1u) << label->Caption();
+    }
+    Click(PreferencesForm->btnClose);
+  });
+}
+
+}  // namespace
