@@ -106,6 +106,9 @@ void KeyClick(vcl::TControl* control, uint16_t key, vcl::TShiftState shift = 0);
 // The characters typed one by one into the control.
 void KeyClicks(vcl::TControl* control, const std::string& text);
 
+// Device pixels per logical pixel on the screen.
+double ScreenScale();
+
 // The colour (0xRRGGBB) of a logical pixel of the control as it is drawn.
 uint32_t PixelOf(vcl::TControl* control, int x, int y);
 constexpr uint32_t Rgb(int red, int green, int blue) {

@@ -160,6 +160,10 @@ void KeyClicks(vcl::TControl* control, const std::string& text) {
   QTest::keyClicks(KeyTarget(control), QString::fromStdString(text));
 }
 
+double ScreenScale() {
+  return qApp->devicePixelRatio();
+}
+
 uint32_t PixelOf(vcl::TControl* control, int x, int y) {
   return WidgetOf(control)->grab().toImage().pixel(x, y) & 0xFFFFFF;
 }

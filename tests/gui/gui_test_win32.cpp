@@ -224,6 +224,10 @@ void KeyClicks(vcl::TControl* control, const std::string& text) {
   }
 }
 
+double ScreenScale() {
+  return vcl::win32::Dpi() / 96.0;
+}
+
 uint32_t PixelOf(vcl::TControl* control, int x, int y) {
   HWND window = Window(control);
   RedrawWindow(window, nullptr, nullptr,

@@ -361,8 +361,13 @@ CornerRows MeasureCorners(const TForm& form, int rows) {
   return corners;
 }
 
-// The settings window's outline, as the system cuts it.
+// The settings window's outline, as the system cuts it, at the scale the
+// rows were measured at (at a higher one, the rows of device pixels follow
+// the curve).
 TEST_F(CommonTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
+  if (guitest::ScreenScale() != 1.0) {
+    GTEST_SKIP() << "rows of logical pixels on a screen of another density";
+  }
   TestForm form;
   form.SetBorderStyle(bsNone);
   form.SetClientWidth(450);

@@ -35,17 +35,18 @@ int CaretColumn(vcl::TEdit* edit) {
 }
 
 TEST_F(EditCaret, StandsTheMarginsInsideTheBevel) {
-  // A 65-pixel box with a one-pixel bevel and margins of 3: the caret of
-  // the empty box stands 4 px right of its left edge, and after a text too
-  // long for the box no further right than the last column before the right
-  // margin, 4 px left of the right edge. (The system's edit control scrolls
-  // a long text by a part of its width, so the caret need not reach that
-  // column.)
+  // A 65-pixel box with a one-pixel bevel and margins of 3: the text's
+  // rectangle lies the margins inside the bevel, the caret of the empty box
+  // stands 4 px right of the box's left edge, and after a text too long for
+  // the box it stays within the text's rectangle, near its right end. (The
+  // system's edit control scrolls a long text by a part of its width, so the
+  // caret need not reach the last column, and may stand on the rectangle's
+  // right edge.)
   const struct {
     const char* text;
     int first;
     int last;
-  } cases[] = {{"", 4, 4}, {"1234567890123", 40, 60}};
+  } cases[] = {{"", 4, 4}, {"1234567890123", 40, 61}};
   TestForm* form = ShowForm(120, 60);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,9 +65,13 @@ TEST_F(EditCaret, StandsTheMarginsInsideTheBevel) {
     EXPECT_EQ(edit->Text(), c.text);
     EXPECT_GE(CaretColumn(edit), vcl::win32::ToDevice(c.first));
     EXPECT_LE(CaretColumn(edit), vcl::win32::ToDevice(c.last));
-    const auto margins = static_cast<DWORD>(SendMessageW(WindowOf(edit), EM_GETMARGINS, 0, 0));
-    EXPECT_EQ(LOWORD(margins), vcl::win32::ToDevice(3));
-    EXPECT_EQ(HIWORD(margins), vcl::win32::ToDevice(3));
+    RECT client{};
+    GetClientRect(WindowOf(edit), &client);
+    EXPECT_EQ(client.right, vcl::win32::ToDevice(65) - 2 * vcl::win32::ToDevice(1));
+    RECT text{};
+    SendMessageW(WindowOf(edit), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(text.left, vcl::win32::ToDevice(3));
+    EXPECT_EQ(text.right, client.right - vcl::win32::ToDevice(3));
     delete edit;
   }
 }
@@ -88,6 +93,77 @@ std::multiset<std::string> StaticTexts(const vcl::TForm* form) {
       },
       reinterpret_cast<LPARAM>(&texts));
   return texts;
+}
+
+// The first device pixel inside the region from each side, on the outermost
+// rows from the top and the bottom.
+struct CornerRows {
+  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
+};
+
+CornerRows MeasureCorners(HRGN region, int width, int height, int rows) {
+  const auto inset = [&](int y, bool fromLeft) {
+    for (int i = 0; i < width; ++i) {
+      if (PtInRegion(region, fromLeft ? i : width - 1 - i, y)) {
+        return i;
+      }
+    }
+    return -1;
+  };
+  CornerRows corners;
+  for (int row = 0; row < rows; ++row) {
+    corners.topLeft.push_back(inset(row, true));
+    corners.topRight.push_back(inset(row, false));
+    corners.bottomLeft.push_back(inset(height - 1 - row, true));
+    corners.bottomRight.push_back(inset(height - 1 - row, false));
+  }
+  return corners;
+}
+
+int Changes(const std::vector<int>& insets) {
+  int count = 0;
+  for (size_t i = 1; i < insets.size(); ++i) {
+    count += insets[i] != insets[i - 1] ? 1 : 0;
+  }
+  return count;
+}
+
+class Outline : public guitest::GuiTest {};
+
+// The window's region is cut in device pixels: the four corners mirror each
+// other, the whole box is covered, and on a denser screen every device row
+// follows the curve instead of repeating the row above it.
+TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
+  TestForm form;
+  form.SetBorderStyle(vcl::bsNone);
+  form.SetClientWidth(450);
+  form.SetClientHeight(261);
+  vcl::SetWindowRgn(&form, vcl::CreateRoundRectRgn(0, 0, 450, 261, 64, 64), false);
+  const int scale = vcl::win32::ToDevice(1);
+  const int width = vcl::win32::ToDevice(450);
+  const int height = vcl::win32::ToDevice(261);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_EQ(GetWindowRgn(vcl::win32::WindowOf(&form), region), COMPLEXREGION);
+  const int rows = 32 * scale;
+  const CornerRows device = MeasureCorners(region, width, height, rows);
+  EXPECT_EQ(device.topRight, device.topLeft);
+  EXPECT_EQ(device.bottomLeft, device.topLeft);
+  EXPECT_EQ(device.bottomRight, device.topLeft);
+  EXPECT_TRUE(PtInRegion(region, width / 2, height - 1));
+  EXPECT_TRUE(PtInRegion(region, width - 1, height / 2));
+  if (scale > 1) {
+    // The outline of 96 dots per inch, each pixel made scale times larger.
+    HRGN logical = CreateRoundRectRgn(0, 0, 450, 261, 64, 64);
+    CornerRows stretched = MeasureCorners(logical, 450, 261, 32);
+    std::vector<int> rowsStretched;
+    for (int inset : stretched.topLeft) {
+      rowsStretched.insert(rowsStretched.end(), static_cast<size_t>(scale), inset * scale);
+    }
+    EXPECT_GT(Changes(device.topLeft), Changes(rowsStretched) * 5 / 4)
+        << "device rows follow the curve where scaled logical rows repeat";
+    DeleteObject(logical);
+  }
+  DeleteObject(region);
 }
 
 using ReadableTexts = AppTest;
