@@ -55,6 +55,15 @@ void Spin(int milliseconds);
 // Deletes what handlers left for deletion, once no handler runs.
 void FlushDeletions();
 
+// Handles what is waiting (the program's loop turns after each input
+// event), then deletes what was left for deletion.
+void TurnEventLoop();
+
+// How many widgets (Qt) or windows (Windows) the process has.
+int LiveWidgets();
+// The process's resident set (working set), KiB.
+long ResidentKiB();
+
 // A window whose constructor tests may call; the program's windows derive
 // from TForm the same way.
 class TestForm : public vcl::TForm {

@@ -2,6 +2,8 @@
 //
 // The GUI tests' fixture on Qt: the event loop, the watchdog for message
 // boxes, and the user's input through QTest.
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <fstream>
 
 #include "gui_test.h"
 #include "toolkit.h"
@@ -39,6 +42,23 @@ void Spin(int milliseconds) {
 
 void FlushDeletions() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TurnEventLoop() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int LiveWidgets() {
+  return static_cast<int>(QApplication::allWidgets().size());
+}
+
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long total = 0;
+  long resident = 0;
+  statm >> total >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 WindowId WindowOf(const vcl::TForm* form) {

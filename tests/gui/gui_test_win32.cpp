@@ -9,6 +9,8 @@
 
 #include "gui_test.h"
 #include "kinds.h"
+// After the layer's headers, as windows.h.
+#include <psapi.h>
 
 namespace guitest {
 
@@ -140,6 +142,36 @@ void Spin(int milliseconds) {
 void FlushDeletions() {
   PumpWaiting();
   vcl::win32::DeleteDeferredPeers();
+}
+
+void TurnEventLoop() {
+  FlushDeletions();
+}
+
+int LiveWidgets() {
+  int count = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM counter) -> BOOL {
+        ++*reinterpret_cast<int*>(counter);
+        EnumChildWindows(
+            window,
+            [](HWND, LPARAM inner) -> BOOL {
+              ++*reinterpret_cast<int*>(inner);
+              return TRUE;
+            },
+            counter);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+long ResidentKiB() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return static_cast<long>(counters.WorkingSetSize / 1024);
 }
 
 WindowId WindowOf(const vcl::TForm* form) {

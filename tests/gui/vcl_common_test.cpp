@@ -471,4 +471,21 @@ TEST_F(CommonTest, WindowsAndBoxesBelongToTheMainWindow) {
   delete other;
 }
 
+TEST_F(CommonTest, ARoundRectShapeRoundsByAQuarterOfTheShorterSide) {
+  TestForm* form = ShowForm(300, 120);
+  form->SetColor(RGB(160, 192, 160));
+  auto* shape = Place<TShape>(form, 0, 19, 260, 81);
+  shape->Pen()->SetColor(clWhite);
+  shape->Brush()->SetColor(clMoneyGreen);
+  shape->SetShape(stRoundRect);
+  const auto pixel = [shape](int x, int y) { return guitest::PixelOf(shape, x, y); };
+  EXPECT_EQ(pixel(130, 0), guitest::Rgb(255, 255, 255));
+  EXPECT_EQ(pixel(130, 80), guitest::Rgb(255, 255, 255));
+  EXPECT_EQ(pixel(130, 40), guitest::Rgb(192, 220, 192));
+  // Corners cut along an ellipse 20 across: outside it the form shows.
+  EXPECT_EQ(pixel(1, 1), guitest::Rgb(160, 192, 160));
+  EXPECT_EQ(pixel(10, 0), guitest::Rgb(255, 255, 255));
+  EXPECT_EQ(pixel(0, 10), guitest::Rgb(255, 255, 255));
+}
+
 }  // namespace

@@ -252,23 +252,6 @@ TEST_F(ControlsTest, APictureBoxDrawsItsPictureFromTheCornerClipped) {
                Exception);
 }
 
-TEST_F(ControlsTest, ARoundRectShapeRoundsByAQuarterOfTheShorterSide) {
-  TestForm* form = ShowForm(300, 120);
-  form->SetColor(RGB(160, 192, 160));
-  auto* shape = Place<TShape>(form, 0, 19, 260, 81);
-  shape->Pen()->SetColor(clWhite);
-  shape->Brush()->SetColor(clMoneyGreen);
-  shape->SetShape(stRoundRect);
-  const QImage image = Snapshot(shape);
-  EXPECT_EQ(Pixel(image, 130, 0), QColor(Qt::white));
-  EXPECT_EQ(Pixel(image, 130, 80), QColor(Qt::white));
-  EXPECT_EQ(Pixel(image, 130, 40), QColor(192, 220, 192));
-  // Corners cut along an ellipse 20 across: outside it the form shows.
-  EXPECT_EQ(Pixel(image, 1, 1), QColor(160, 192, 160));
-  EXPECT_EQ(Pixel(image, 10, 0), QColor(Qt::white));
-  EXPECT_EQ(Pixel(image, 0, 10), QColor(Qt::white));
-}
-
 QAccessibleInterface* Accessible(TControl* control) {
   return QAccessible::queryAccessibleInterface(vcl::qt::WidgetOf(control));
 }
