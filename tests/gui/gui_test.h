@@ -98,9 +98,11 @@ bool HoldsFocus(const vcl::TControl* control);
 bool MessageBoxOpen();
 
 // A left click at the point of the control (its centre by default), in
-// logical pixels; pressed, moved and released through the control's window,
-// where the platform applies modality.
+// logical pixels, straight to the control.
 void Click(vcl::TControl* control, int x = -1, int y = -1);
+// The left button pressed, the mouse moved, the button released at a point of
+// the control through its window, where the platform applies modality and
+// the control that holds the mouse hears of it.
 void Press(vcl::TControl* control, int x, int y);
 void MoveMouse(vcl::TControl* control, int x, int y);
 void Release(vcl::TControl* control, int x, int y);

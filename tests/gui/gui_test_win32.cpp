@@ -72,16 +72,25 @@ POINT ScreenPoint(vcl::TControl* control, int x, int y) {
   return point;
 }
 
-// A mouse message to the window at the screen point, or to the window that
-// holds the mouse, as the system would deliver it.
-void PostMouse(UINT message, WPARAM buttons, POINT screen, HWND target = nullptr) {
-  if (target == nullptr) {
-    target = GetCapture() != nullptr ? GetCapture() : WindowFromPoint(screen);
+// The mouse moved to the screen point with the buttons' change, as the
+// system's input (the window under it, or the one holding the mouse, hears
+// of it; a disabled window does not).
+void SendMouse(DWORD buttons, POINT screen) {
+  const auto normalized = [](LONG pixel, int size) {
+    return static_cast<LONG>((static_cast<long long>(pixel) * 65536 + size - 1) / size);
+  };
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = normalized(screen.x, GetSystemMetrics(SM_CXSCREEN));
+  input.mi.dy = normalized(screen.y, GetSystemMetrics(SM_CYSCREEN));
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  SendInput(1, &input, sizeof(input));
+  // The input reaches the queue through the system; let it be handled.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < end) {
+    PumpWaiting();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
-  POINT client = screen;
-  ScreenToClient(target, &client);
-  PostMessageW(target, message, buttons, MAKELPARAM(client.x, client.y));
-  PumpWaiting();
 }
 
 // Sets the modifiers' keys down (or up) in the thread's keyboard state.
@@ -221,15 +230,15 @@ void Click(vcl::TControl* control, int x, int y) {
 }
 
 void Press(vcl::TControl* control, int x, int y) {
-  PostMouse(WM_LBUTTONDOWN, MK_LBUTTON, ScreenPoint(control, x, y));
+  SendMouse(MOUSEEVENTF_LEFTDOWN, ScreenPoint(control, x, y));
 }
 
 void MoveMouse(vcl::TControl* control, int x, int y) {
-  PostMouse(WM_MOUSEMOVE, GetCapture() != nullptr ? MK_LBUTTON : 0, ScreenPoint(control, x, y));
+  SendMouse(0, ScreenPoint(control, x, y));
 }
 
 void Release(vcl::TControl* control, int x, int y) {
-  PostMouse(WM_LBUTTONUP, 0, ScreenPoint(control, x, y));
+  SendMouse(MOUSEEVENTF_LEFTUP, ScreenPoint(control, x, y));
 }
 
 void KeyClick(vcl::TControl* control, uint16_t key, vcl::TShiftState shift) {

@@ -5,8 +5,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include "gui_test.h"
 #include "sysutils.h"
@@ -20,43 +18,6 @@ using guitest::TestForm;
 using namespace vcl;
 
 class ApplicationTest : public guitest::GuiTest {};
-
-TEST_F(ApplicationTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
-  TestForm* behind = ShowForm(300, 200);
-  auto* behindButton = Place<TSpeedButton>(behind, 10, 10, 40, 30);
-  int behindClicks = 0;
-  behindButton->OnClick = [&](TObject*) { ++behindClicks; };
-
-  TestForm dialog;
-  dialog.SetClientWidth(200);
-  dialog.SetClientHeight(100);
-  dialog.SetPosition(poScreenCenter);
-  auto* close = Place<TSpeedButton>(&dialog, 10, 10, 40, 30);
-  bool visibleAfterClose = false;
-  close->OnClick = [&](TObject*) {
-    dialog.SetModalResult(mrOk);
-    dialog.Close();
-    visibleAfterClose = vcl::qt::WidgetOf(&dialog)->isVisible();
-  };
-  bool shown = false;
-  dialog.OnShow = [&](TObject*) { shown = true; };
-  // Clicks go through the windows, where the platform applies modality.
-  QTimer::singleShot(0, qApp, [&] {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&dialog)));
-    QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {},
-                      QPoint(30, 25));
-    QTest::mouseClick(vcl::qt::WidgetOf(&dialog)->windowHandle(), Qt::LeftButton, {},
-                      QPoint(30, 25));
-  });
-  EXPECT_EQ(dialog.ShowModal(), mrOk);
-  EXPECT_TRUE(shown);
-  EXPECT_TRUE(visibleAfterClose);
-  EXPECT_FALSE(vcl::qt::WidgetOf(&dialog)->isVisible());
-  EXPECT_EQ(behindClicks, 0);
-
-  QTest::mouseClick(vcl::qt::WidgetOf(behind)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 25));
-  EXPECT_EQ(behindClicks, 1);
-}
 
 QProcessEnvironment Environment(bool withPlatform) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

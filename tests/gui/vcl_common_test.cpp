@@ -42,6 +42,11 @@ class CreatedForm : public TestForm {
 
 using Clock = std::chrono::steady_clock;
 
+void ClickThroughWindow(TControl* control, int x, int y) {
+  guitest::Press(control, x, y);
+  guitest::Release(control, x, y);
+}
+
 using Rect = std::tuple<int, int, int, int>;
 
 Rect Bounds(const TControl* control) {
@@ -486,6 +491,41 @@ TEST_F(CommonTest, ARoundRectShapeRoundsByAQuarterOfTheShorterSide) {
   EXPECT_EQ(pixel(1, 1), guitest::Rgb(160, 192, 160));
   EXPECT_EQ(pixel(10, 0), guitest::Rgb(255, 255, 255));
   EXPECT_EQ(pixel(0, 10), guitest::Rgb(255, 255, 255));
+}
+
+TEST_F(CommonTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
+  TestForm* behind = ShowForm(300, 200);
+  auto* behindButton = Place<TSpeedButton>(behind, 10, 10, 40, 30);
+  int behindClicks = 0;
+  behindButton->OnClick = [&](TObject*) { ++behindClicks; };
+
+  TestForm dialog;
+  dialog.SetClientWidth(200);
+  dialog.SetClientHeight(100);
+  dialog.SetPosition(poScreenCenter);
+  auto* close = Place<TSpeedButton>(&dialog, 10, 10, 40, 30);
+  bool visibleAfterClose = false;
+  close->OnClick = [&](TObject*) {
+    dialog.SetModalResult(mrOk);
+    dialog.Close();
+    visibleAfterClose = guitest::ShownOnScreen(&dialog);
+  };
+  bool shown = false;
+  dialog.OnShow = [&](TObject*) { shown = true; };
+  // Clicks go through the windows, where the platform applies modality.
+  guitest::Soon([&] {
+    EXPECT_TRUE(guitest::WaitUntilExposed(&dialog));
+    ClickThroughWindow(behind, 30, 25);
+    ClickThroughWindow(&dialog, 30, 25);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_FALSE(guitest::ShownOnScreen(&dialog));
+  EXPECT_EQ(behindClicks, 0);
+
+  ClickThroughWindow(behind, 30, 25);
+  EXPECT_EQ(behindClicks, 1);
 }
 
 }  // namespace
