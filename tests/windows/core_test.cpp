@@ -260,6 +260,61 @@ TEST_F(CoreTest, AssistiveTechnologyReadsTheNameGivenBeforeTheTextShown) {
   EXPECT_EQ(edit->AccessibleName(), "");
 }
 
+// What a message box held when it was open: its static windows' texts and
+// whether one shows an icon.
+struct BoxSeen {
+  int boxes = 0;
+  int emptyStatics = 0;
+  bool icon = false;
+};
+
+BOOL CALLBACK CloseBox(HWND window, LPARAM data) {
+  wchar_t type[16] = {};
+  GetClassNameW(window, type, 16);
+  if (lstrcmpW(type, L"#32770") != 0 || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  auto* seen = reinterpret_cast<BoxSeen*>(data);
+  ++seen->boxes;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    GetClassNameW(child, type, 16);
+    if (lstrcmpiW(type, L"Static") == 0 && GetWindowTextLengthW(child) == 0) {
+      ++seen->emptyStatics;
+      seen->icon = seen->icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+    }
+  }
+  PostMessageW(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+TEST_F(CoreTest, AMessageBoxShowsItsIconOnlyForErrorsAndLeavesTheWindowsBeneathAlone) {
+  // An empty label: a static window with no text in the window the box
+  // interrupts, which gets the activation back when the box closes.
+  auto* label = new vcl::TLabel(form);
+  label->SetParent(form);
+  label->SetCaption("");
+  HWND labelWindow = WindowOf(label);
+  // The timer goes on ticking while the box is open; it reads and closes it.
+  BoxSeen seen;
+  auto* timer = new vcl::TTimer(form);
+  timer->SetInterval(100);
+  timer->OnTimer = [&seen](vcl::TObject*) {
+    EnumThreadWindows(GetCurrentThreadId(), CloseBox, reinterpret_cast<LPARAM>(&seen));
+  };
+  vcl::Application->MessageBox("Предел Количество_знаков", "Параметры");
+  EXPECT_EQ(seen.boxes, 1);
+  EXPECT_EQ(seen.emptyStatics, 0);
+  EXPECT_TRUE(IsWindow(labelWindow));
+
+  seen = BoxSeen{};
+  vcl::Application->ShowException("'abc' is not a valid floating point value");
+  EXPECT_EQ(seen.boxes, 1);
+  EXPECT_TRUE(seen.icon);
+  EXPECT_TRUE(IsWindow(labelWindow));
+  delete timer;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

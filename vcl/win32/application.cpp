@@ -2,6 +2,9 @@
 //
 // The application on the Windows API: the command line, the screen's
 // density, the event loop, the program's icon and the message boxes.
+#include <algorithm>
+#include <vector>
+
 #include "peer.h"
 // After the layer's headers (see win32.h).
 #include <objbase.h>
@@ -35,12 +38,177 @@ void BecomeDpiAware() {
   SetProcessDPIAware();
 }
 
-// While a message box opens: it carries the program's icon.
-LRESULT CALLBACK BoxHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    win32::ApplyIcon(reinterpret_cast<HWND>(wParam));
+// The message box: a dialog of the system's dialog class made from a
+// template in memory and laid out here, so that its text is measured and
+// drawn with one font (wine's own box cuts a long first line), with the
+// system's error icon for errors and one OK button.
+struct Box {
+  std::wstring caption;
+  std::wstring text;
+  bool error = false;
+};
+
+constexpr WORD kBoxIcon = 20;
+constexpr WORD kBoxText = 100;
+constexpr DWORD kBoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+
+std::vector<WORD> BoxTemplate(bool error) {
+  std::vector<WORD> words;
+  const auto dword = [&words](DWORD value) {
+    words.push_back(LOWORD(value));
+    words.push_back(HIWORD(value));
+  };
+  const auto text = [&words](const wchar_t* value) {
+    for (; *value != L'\0'; ++value) {
+      words.push_back(static_cast<WORD>(*value));
+    }
+    words.push_back(0);
+  };
+  dword(kBoxStyle);
+  dword(0);
+  words.push_back(error ? 3 : 2);           // items
+  words.insert(words.end(), {0, 0, 0, 0});  // placed when it opens
+  words.insert(words.end(), {0, 0, 0});     // no menu, the dialog class, no title yet
+  words.push_back(8);                       // points
+  text(L"MS Shell Dlg");
+  const auto item = [&](DWORD style, WORD id, WORD type, const wchar_t* title) {
+    if (words.size() % 2 != 0) {
+      words.push_back(0);  // items start on a DWORD
+    }
+    dword(style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    words.insert(words.end(), {0, 0, 1, 1, id, 0xFFFF, type});
+    text(title);
+    words.push_back(0);  // no creation data
+  };
+  constexpr WORD kButton = 0x0080;
+  constexpr WORD kStatic = 0x0082;
+  if (error) {
+    item(SS_ICON, kBoxIcon, kStatic, L"");
   }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+  item(SS_OWNERDRAW, kBoxText, kStatic, L"");
+  item(BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, kButton, L"OK");
+  return words;
+}
+
+// The text's font: the program's own dialog face, with its Cyrillic letters.
+HFONT BoxFont() {
+  TFont font;
+  font.SetCharset(RUSSIAN_CHARSET);
+  return win32::FontHandle(font);
+}
+
+void PlaceChild(HWND box, int id, int left, int top, int width, int height) {
+  SetWindowPos(GetDlgItem(box, id), nullptr, left, top, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The text beside the icon, the button centred below, margins in dialog
+// units of the box's font; the text as wide as it needs, up to three fifths
+// of the work area, with room around its ink.
+void LayOutBox(HWND box, const Box& content) {
+  SetWindowTextW(box, content.caption.c_str());
+  SetDlgItemTextW(box, kBoxText, content.text.c_str());
+  win32::ApplyIcon(box);
+  RECT units{7, 7, 50, 14};
+  MapDialogRect(box, &units);
+  const int margin = units.left;
+  const int buttonWidth = units.right;
+  const int buttonHeight = units.bottom;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(GetWindow(box, GW_OWNER), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  RECT need{0, 0, (work.right - work.left) * 3 / 5, 0};
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, BoxFont());
+  DrawTextW(dc, content.text.c_str(), -1, &need,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  // wine draws small text up to a few percent wider than it measures it:
+  // the label has that room, so that a line is never cut.
+  const int textWidth = static_cast<int>(need.right) * 33 / 32 + 4;
+  const int textHeight = static_cast<int>(need.bottom) + 2;
+  const int icon = content.error ? GetSystemMetrics(SM_CXICON) : 0;
+  const int contentHeight = std::max(icon, textHeight);
+  const int textLeft = margin + (content.error ? icon + margin : 0);
+  if (content.error) {
+    SendDlgItemMessageW(box, kBoxIcon, STM_SETICON,
+                        reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
+    PlaceChild(box, kBoxIcon, margin, margin + (contentHeight - icon) / 2, icon, icon);
+  }
+  PlaceChild(box, kBoxText, textLeft, margin + (contentHeight - textHeight) / 2, textWidth,
+             textHeight);
+  // Wide enough for the caption too, beside the icon and buttons of the title bar.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  int captionWidth = 0;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    HFONT captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC screen = GetDC(box);
+    HGDIOBJ previous = SelectObject(screen, captionFont);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, content.caption.c_str(), static_cast<int>(content.caption.size()),
+                          &extent);
+    SelectObject(screen, previous);
+    ReleaseDC(box, screen);
+    DeleteObject(captionFont);
+    captionWidth = extent.cx * 33 / 32 + GetSystemMetrics(SM_CXSMICON) +
+                   4 * GetSystemMetrics(SM_CXSIZE) + 2 * margin;
+  }
+  const int width =
+      std::max({textLeft + textWidth + margin, buttonWidth + 2 * margin, captionWidth});
+  const int buttonTop = margin + contentHeight + margin;
+  PlaceChild(box, IDOK, (width - buttonWidth) / 2, buttonTop, buttonWidth, buttonHeight);
+  RECT frame{0, 0, width, buttonTop + buttonHeight + margin};
+  AdjustWindowRectEx(&frame, kBoxStyle, FALSE, 0);
+  // Centred over the window it belongs to, else on the work area.
+  RECT over = work;
+  if (HWND owner = GetWindow(box, GW_OWNER); owner != nullptr && IsWindowVisible(owner)) {
+    GetWindowRect(owner, &over);
+  }
+  const int frameWidth = frame.right - frame.left;
+  const int frameHeight = frame.bottom - frame.top;
+  SetWindowPos(box, nullptr, (over.left + over.right - frameWidth) / 2,
+               (over.top + over.bottom - frameHeight) / 2, frameWidth, frameHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetForegroundWindow(box);
+}
+
+INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(box, DWLP_USER, lParam);
+      LayOutBox(box, *reinterpret_cast<const Box*>(lParam));
+      return TRUE;  // the focus goes to OK
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      const auto* content = reinterpret_cast<const Box*>(GetWindowLongPtrW(box, DWLP_USER));
+      if (item->CtlID != kBoxText || content == nullptr) {
+        return FALSE;
+      }
+      FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+      HGDIOBJ old = SelectObject(item->hDC, BoxFont());
+      SetBkMode(item->hDC, TRANSPARENT);
+      SetTextColor(item->hDC, GetSysColor(COLOR_WINDOWTEXT));
+      RECT inside = item->rcItem;
+      InflateRect(&inside, -1, -1);
+      DrawTextW(item->hDC, content->text.c_str(), -1, &inside,
+                DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      SelectObject(item->hDC, old);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      // OK, Enter, Escape and the close button.
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(box, IDOK);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }
 
 }  // namespace
@@ -177,18 +345,11 @@ void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const st
   if (owner == nullptr && mainWindow != nullptr) {
     owner = mainWindow->hwnd;
   }
-  UINT style = MB_OK | MB_SETFOREGROUND;
-  if (kind == BoxKind::kError) {
-    style |= MB_ICONERROR;
-  }
-  if (owner == nullptr) {
-    style |= MB_TASKMODAL;
-  }
-  HHOOK hook = SetWindowsHookExW(WH_CBT, BoxHook, nullptr, GetCurrentThreadId());
-  MessageBoxW(owner, win32::Wide(text).c_str(), win32::Wide(caption).c_str(), style);
-  if (hook != nullptr) {
-    UnhookWindowsHookEx(hook);
-  }
+  const Box content{win32::Wide(caption), win32::Wide(text), kind == BoxKind::kError};
+  const std::vector<WORD> layout = BoxTemplate(content.error);
+  DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                          reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner, BoxProc,
+                          reinterpret_cast<LPARAM>(&content));
 }
 
 }  // namespace vcl
