@@ -383,20 +383,36 @@ class GuiTest::Watchdog {
     return icon == LoadIconW(nullptr, IDI_ERROR) ? BoxIcon::kError : BoxIcon::kOther;
   }
 
+  // The box's text is the static control that is not its icon (the system's
+  // box and the layer's own hold it so).
+  static std::string TextOfBox(HWND box) {
+    std::string text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(child, name, 16);
+          if (std::wstring(name) == L"Static" &&
+              (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+            *reinterpret_cast<std::string*>(found) = TextOf(child);
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    return text;
+  }
+
   void Poll() {
     HWND box = OpenBox();
     if (box == nullptr) {
+      box_ = nullptr;
       return;
     }
     if (box != box_) {
       box_ = box;
       opened_ = Clock::now();
-      // The box's text is a static control of id 0xFFFF.
-      boxes.push_back({TextOf(box),
-                       TextOf(GetDlgItem(box, 0xFFFF)),
-                       IconOf(box),
-                       GetWindow(box, GW_OWNER),
-                       {}});
+      boxes.push_back({TextOf(box), TextOfBox(box), IconOf(box), GetWindow(box, GW_OWNER), {}});
     }
     if (Clock::now() - opened_ < std::chrono::milliseconds(hold)) {
       return;
