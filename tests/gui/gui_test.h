@@ -143,6 +143,16 @@ void Soon(const std::function<void()>& action, int delayMs = 0);
 // application object.
 void PrepareToolkit();
 
+// Records every message box that opens and closes it once it has been open
+// `hold` milliseconds; each platform starts its own.
+class BoxWatchdog {
+ public:
+  virtual ~BoxWatchdog() = default;
+  std::vector<Box> boxes;
+  int hold = 0;
+};
+std::unique_ptr<BoxWatchdog> StartBoxWatchdog();
+
 class GuiTest : public ::testing::Test {
  protected:
   GuiTest();
@@ -160,8 +170,7 @@ class GuiTest : public ::testing::Test {
   TestForm* ShowForm(int clientWidth, int clientHeight);
 
  private:
-  class Watchdog;
-  std::unique_ptr<Watchdog> watchdog_;
+  std::unique_ptr<BoxWatchdog> watchdog_;
   std::vector<std::unique_ptr<TestForm>> forms_;
 };
 

@@ -230,16 +230,13 @@ void Soon(const std::function<void()>& action, int delayMs) {
 
 // Polls for the modal widget: nested loops of modal boxes keep the timer
 // running, so a box is seen while it is open.
-class GuiTest::Watchdog {
+class Watchdog : public BoxWatchdog {
  public:
   Watchdog() {
     timer_.setInterval(20);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
   }
-
-  std::vector<Box> boxes;
-  int hold = 0;
 
  private:
   static BoxIcon IconOf(const QMessageBox* box) {
@@ -280,41 +277,8 @@ class GuiTest::Watchdog {
   QElapsedTimer opened_;
 };
 
-GuiTest::GuiTest() = default;
-GuiTest::~GuiTest() = default;
-
-void GuiTest::SetUp() {
-  watchdog_ = std::make_unique<Watchdog>();
-}
-
-void GuiTest::TearDown() {
-  forms_.clear();
-  FlushDeletions();
-  for (const Box& box : watchdog_->boxes) {
-    ADD_FAILURE() << "a message box nobody expected: \"" << box.title << "\": \"" << box.text
-                  << "\"";
-  }
-  watchdog_.reset();
-}
-
-std::vector<Box> GuiTest::TakeBoxes() {
-  std::vector<Box> boxes;
-  boxes.swap(watchdog_->boxes);
-  return boxes;
-}
-
-void GuiTest::HoldBoxes(int milliseconds) {
-  watchdog_->hold = milliseconds;
-}
-
-TestForm* GuiTest::ShowForm(int clientWidth, int clientHeight) {
-  forms_.push_back(std::make_unique<TestForm>());
-  TestForm* form = forms_.back().get();
-  form->SetClientWidth(clientWidth);
-  form->SetClientHeight(clientHeight);
-  form->ShowForm();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(WidgetOf(form)));
-  return form;
+std::unique_ptr<BoxWatchdog> StartBoxWatchdog() {
+  return std::make_unique<Watchdog>();
 }
 
 void PrepareToolkit() {

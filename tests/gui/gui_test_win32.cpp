@@ -342,7 +342,7 @@ void Soon(const std::function<void()>& action, int delayMs) {
 
 // Polls for the system's message box from a thread timer, which its modal
 // loop dispatches too; each box is read and then closed with its OK button.
-class GuiTest::Watchdog {
+class Watchdog : public BoxWatchdog {
  public:
   Watchdog() {
     current = this;
@@ -352,13 +352,10 @@ class GuiTest::Watchdog {
       }
     });
   }
-  ~Watchdog() {
+  ~Watchdog() override {
     KillTimer(nullptr, timer_);
     current = nullptr;
   }
-
-  std::vector<Box> boxes;
-  int hold = 0;
 
  private:
   // The box's icon is a static control of the icon style (its id differs
@@ -426,41 +423,8 @@ class GuiTest::Watchdog {
   Clock::time_point opened_;
 };
 
-GuiTest::GuiTest() = default;
-GuiTest::~GuiTest() = default;
-
-void GuiTest::SetUp() {
-  watchdog_ = std::make_unique<Watchdog>();
-}
-
-void GuiTest::TearDown() {
-  forms_.clear();
-  FlushDeletions();
-  for (const Box& box : watchdog_->boxes) {
-    ADD_FAILURE() << "a message box nobody expected: \"" << box.title << "\": \"" << box.text
-                  << "\"";
-  }
-  watchdog_.reset();
-}
-
-std::vector<Box> GuiTest::TakeBoxes() {
-  std::vector<Box> boxes;
-  boxes.swap(watchdog_->boxes);
-  return boxes;
-}
-
-void GuiTest::HoldBoxes(int milliseconds) {
-  watchdog_->hold = milliseconds;
-}
-
-TestForm* GuiTest::ShowForm(int clientWidth, int clientHeight) {
-  forms_.push_back(std::make_unique<TestForm>());
-  TestForm* form = forms_.back().get();
-  form->SetClientWidth(clientWidth);
-  form->SetClientHeight(clientHeight);
-  form->ShowForm();
-  EXPECT_TRUE(WaitUntil([form] { return IsActiveWindow(form); }));
-  return form;
+std::unique_ptr<BoxWatchdog> StartBoxWatchdog() {
+  return std::make_unique<Watchdog>();
 }
 
 void PrepareToolkit() {}

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "corner_rows.h"
 #include "gui_test.h"
 #include "sysutils.h"
 
@@ -339,33 +340,6 @@ TEST_F(CommonTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
   }
 }
 
-// The first pixel inside the outline counted from each side, on the
-// outermost rows from the top and from the bottom.
-struct CornerRows {
-  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
-};
-
-CornerRows MeasureCorners(const TForm& form, int rows) {
-  const int width = form.Width();
-  const int height = form.Height();
-  const auto inset = [&](int y, bool fromLeft) {
-    for (int i = 0; i < width; ++i) {
-      if (guitest::OutlineContains(&form, fromLeft ? i : width - 1 - i, y)) {
-        return i;
-      }
-    }
-    return -1;
-  };
-  CornerRows corners;
-  for (int row = 0; row < rows; ++row) {
-    corners.topLeft.push_back(inset(row, true));
-    corners.topRight.push_back(inset(row, false));
-    corners.bottomLeft.push_back(inset(height - 1 - row, true));
-    corners.bottomRight.push_back(inset(height - 1 - row, false));
-  }
-  return corners;
-}
-
 // The settings window's outline, as the system cuts it, at the scale the
 // rows were measured at (at a higher one, the rows of device pixels follow
 // the curve).
@@ -378,7 +352,9 @@ TEST_F(CommonTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
   form.SetClientWidth(450);
   form.SetClientHeight(261);
   SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const CornerRows cut = MeasureCorners(form, 5);
+  const guitest::CornerRows cut = guitest::MeasureCorners(
+      [&form](int x, int y) { return guitest::OutlineContains(&form, x, y); }, form.Width(),
+      form.Height(), 5);
   const std::vector<int> expected = {26, 22, 20, 17, 16};
   EXPECT_EQ(cut.topLeft, expected);
   EXPECT_EQ(cut.topRight, expected);

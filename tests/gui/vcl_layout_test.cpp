@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "corner_rows.h"
 #include "gui_test.h"
 #include "toolkit.h"
 #include "widgets.h"
@@ -50,30 +51,10 @@ TEST_F(LayoutTest, AWindowAtTheScreenCentre) {
       QRect(area.x() + (area.width() - 450) / 2, area.y() + (area.height() - 261) / 2, 450, 261));
 }
 
-// The first pixel inside the outline counted from each side, on the
-// outermost rows from the top and from the bottom.
-struct CornerRows {
-  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
-};
-
-CornerRows MeasureCorners(const QRegion& pixels, int rows) {
+guitest::CornerRows MeasureCorners(const QRegion& pixels, int rows) {
   const QRect bounds = pixels.boundingRect();
-  const auto inset = [&](int y, bool fromLeft) {
-    for (int i = 0; i < bounds.width(); ++i) {
-      if (pixels.contains(QPoint(fromLeft ? i : bounds.width() - 1 - i, y))) {
-        return i;
-      }
-    }
-    return -1;
-  };
-  CornerRows corners;
-  for (int row = 0; row < rows; ++row) {
-    corners.topLeft.push_back(inset(row, true));
-    corners.topRight.push_back(inset(row, false));
-    corners.bottomLeft.push_back(inset(bounds.height() - 1 - row, true));
-    corners.bottomRight.push_back(inset(bounds.height() - 1 - row, false));
-  }
-  return corners;
+  return guitest::MeasureCorners([&pixels](int x, int y) { return pixels.contains(QPoint(x, y)); },
+                                 bounds.width(), bounds.height(), rows);
 }
 
 // At a higher scale the outline is cut in device pixels: every device row
@@ -83,20 +64,14 @@ TEST_F(LayoutTest, AtAHigherScaleTheCornersAreCurvesOfDevicePixels) {
   for (const qreal scale : {1.5, 2.0}) {
     SCOPED_TRACE(scale);
     const int rows = static_cast<int>(32 * scale);
-    const CornerRows device = MeasureCorners(vcl::qt::OutlinePixels(*outline, scale), rows);
+    const guitest::CornerRows device =
+        MeasureCorners(vcl::qt::OutlinePixels(*outline, scale), rows);
     EXPECT_EQ(device.topRight, device.topLeft);
     EXPECT_EQ(device.bottomLeft, device.topLeft);
     EXPECT_EQ(device.bottomRight, device.topLeft);
-    const CornerRows stretched = MeasureCorners(
+    const guitest::CornerRows stretched = MeasureCorners(
         QTransform::fromScale(scale, scale).map(vcl::qt::OutlinePixels(*outline, 1)), rows);
-    const auto changes = [](const std::vector<int>& insets) {
-      int count = 0;
-      for (size_t i = 1; i < insets.size(); ++i) {
-        count += insets[i] != insets[i - 1] ? 1 : 0;
-      }
-      return count;
-    };
-    EXPECT_GT(changes(device.topLeft), changes(stretched.topLeft) * 5 / 4)
+    EXPECT_GT(guitest::Changes(device.topLeft), guitest::Changes(stretched.topLeft) * 5 / 4)
         << "device rows follow the curve where scaled logical rows repeat";
   }
 }

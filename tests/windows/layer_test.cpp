@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_test.h"
+#include "corner_rows.h"
 #include "peer.h"
 #include "random_source.h"
 
@@ -95,39 +96,6 @@ std::multiset<std::string> StaticTexts(const vcl::TForm* form) {
   return texts;
 }
 
-// The first device pixel inside the region from each side, on the outermost
-// rows from the top and the bottom.
-struct CornerRows {
-  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
-};
-
-CornerRows MeasureCorners(HRGN region, int width, int height, int rows) {
-  const auto inset = [&](int y, bool fromLeft) {
-    for (int i = 0; i < width; ++i) {
-      if (PtInRegion(region, fromLeft ? i : width - 1 - i, y)) {
-        return i;
-      }
-    }
-    return -1;
-  };
-  CornerRows corners;
-  for (int row = 0; row < rows; ++row) {
-    corners.topLeft.push_back(inset(row, true));
-    corners.topRight.push_back(inset(row, false));
-    corners.bottomLeft.push_back(inset(height - 1 - row, true));
-    corners.bottomRight.push_back(inset(height - 1 - row, false));
-  }
-  return corners;
-}
-
-int Changes(const std::vector<int>& insets) {
-  int count = 0;
-  for (size_t i = 1; i < insets.size(); ++i) {
-    count += insets[i] != insets[i - 1] ? 1 : 0;
-  }
-  return count;
-}
-
 class Outline : public guitest::GuiTest {};
 
 // The window's region is cut in device pixels: the four corners mirror each
@@ -145,7 +113,8 @@ TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   ASSERT_EQ(GetWindowRgn(vcl::win32::WindowOf(&form), region), COMPLEXREGION);
   const int rows = 32 * scale;
-  const CornerRows device = MeasureCorners(region, width, height, rows);
+  const guitest::CornerRows device = guitest::MeasureCorners(
+      [region](int x, int y) { return PtInRegion(region, x, y) != 0; }, width, height, rows);
   EXPECT_EQ(device.topRight, device.topLeft);
   EXPECT_EQ(device.bottomLeft, device.topLeft);
   EXPECT_EQ(device.bottomRight, device.topLeft);
@@ -154,12 +123,13 @@ TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
   if (scale > 1) {
     // The outline of 96 dots per inch, each pixel made scale times larger.
     HRGN logical = CreateRoundRectRgn(0, 0, 450, 261, 64, 64);
-    CornerRows stretched = MeasureCorners(logical, 450, 261, 32);
+    const guitest::CornerRows stretched = guitest::MeasureCorners(
+        [logical](int x, int y) { return PtInRegion(logical, x, y) != 0; }, 450, 261, 32);
     std::vector<int> rowsStretched;
     for (int inset : stretched.topLeft) {
       rowsStretched.insert(rowsStretched.end(), static_cast<size_t>(scale), inset * scale);
     }
-    EXPECT_GT(Changes(device.topLeft), Changes(rowsStretched) * 5 / 4)
+    EXPECT_GT(guitest::Changes(device.topLeft), guitest::Changes(rowsStretched) * 5 / 4)
         << "device rows follow the curve where scaled logical rows repeat";
     DeleteObject(logical);
   }
