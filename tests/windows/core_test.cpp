@@ -212,6 +212,29 @@ TEST_F(CoreTest, AControlDestroyedByAHandlerGoesOnceTheHandlerHasReturned) {
   EXPECT_TRUE(PumpUntil([editWindow] { return IsWindow(editWindow) == 0; }));
 }
 
+TEST_F(CoreTest, TheLoopDeletesWhatItsHandlersDestroyedAlsoWhenItRunsInsideAHandler) {
+  vcl::TEdit* edit = AddEdit(form, 10);
+  HWND editWindow = WindowOf(edit);
+  auto* timer = new vcl::TTimer(form);
+  timer->SetInterval(20);
+  int ticks = 0;
+  bool gone = false;
+  timer->OnTimer = [&](vcl::TObject*) {
+    ++ticks;
+    if (ticks == 1) {
+      delete edit;
+    } else if (IsWindow(editWindow) == 0 || ticks > 50) {
+      gone = IsWindow(editWindow) == 0;
+      vcl::platform::QuitEventLoop();
+    }
+  };
+  // As the program's entry runs the loop: inside the one dispatch.
+  vcl::Dispatch([] { vcl::platform::RunEventLoop(); });
+  EXPECT_TRUE(gone);
+  EXPECT_LT(ticks, 50);
+  delete timer;
+}
+
 TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {
   int ticks = 0;
   auto* timer = new vcl::TTimer(form);

@@ -316,8 +316,14 @@ void platform::SetApplicationIcon(const std::vector<std::string>&) {
 }
 
 void platform::RunEventLoop() {
-  while (!quitting && win32::PumpMessage()) {
+  {
+    const win32::LoopScope loop;
+    while (!quitting && win32::PumpMessage()) {
+    }
   }
+  // The request ended the loops that ran; a window shown modally later
+  // runs its loop again.
+  quitting = false;
 }
 
 void platform::QuitEventLoop() {

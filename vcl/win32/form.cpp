@@ -4,6 +4,8 @@
 // frame, placement, activation with the focus kept across it, modal loops
 // and the outline cut with a window region.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -91,11 +93,14 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         return true;
       }
       return false;
-    case WM_GETMINMAXINFO:
+    case WM_GETMINMAXINFO: {
+      // The window takes the size the program gives it, also one larger
+      // than the screen (the system would cut it to the screen's size).
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMaxTrackSize = {SHRT_MAX, SHRT_MAX};
       // Maximised, a window without a frame covers the work area, not the
       // whole screen.
       if (maximized) {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof(monitor);
         if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
@@ -106,6 +111,7 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         }
       }
       return false;
+    }
     case WM_MOVE: {
       // The window system may place the window elsewhere than asked.
       const int x = static_cast<short>(LOWORD(lParam));
@@ -137,6 +143,41 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   }
 }
 
+// The pixels inside the outline at the screen's density, moved by (dx, dy):
+// those whose centres lie inside it, so that the four corners mirror each
+// other, the same pixels as the Linux program's. (The system's
+// CreateRoundRectRgn leaves out the right column and the bottom row, and its
+// corners differ.)
+::HRGN OutlineRegion(const TRegion& outline, int dx, int dy) {
+  const double scale = win32::Dpi() / 96.0;
+  const int left = dx + static_cast<int>(std::lround(outline.left * scale));
+  const int top = dy + static_cast<int>(std::lround(outline.top * scale));
+  const int width = static_cast<int>(std::lround(outline.width * scale));
+  const int height = static_cast<int>(std::lround(outline.height * scale));
+  // The corner ellipse's half axes, at most half the rectangle.
+  const double a = std::min(outline.ellipseWidth * scale, static_cast<double>(width)) / 2;
+  const double b = std::min(outline.ellipseHeight * scale, static_cast<double>(height)) / 2;
+  const int rows = static_cast<int>(std::ceil(b));
+  ::HRGN region =
+      CreateRectRgn(left, top + rows, left + width, top + rows + std::max(0, height - 2 * rows));
+  // Each of the top rows holds the pixels whose centres lie inside the
+  // ellipse; the bottom rows mirror them.
+  for (int row = 0; row < rows; ++row) {
+    const double y = (b - (row + 0.5)) / b;
+    const double x = y >= 1 ? 0 : a * std::sqrt(1 - y * y);
+    const int inset = std::max(0, static_cast<int>(std::ceil(a - x - 0.5)));
+    if (width - 2 * inset <= 0) {
+      continue;
+    }
+    for (const int line : {top + row, top + height - 1 - row}) {
+      ::HRGN part = CreateRectRgn(left + inset, line, left + width - inset, line + 1);
+      CombineRgn(region, region, part, RGN_OR);
+      DeleteObject(part);
+    }
+  }
+  return region;
+}
+
 void FormPeer::ApplyOutline(bool redraw) {
   if (outline == nullptr) {
     ::SetWindowRgn(hwnd, nullptr, redraw);
@@ -150,11 +191,7 @@ void FormPeer::ApplyOutline(bool redraw) {
   ClientToScreen(hwnd, &origin);
   const int dx = origin.x - window.left;
   const int dy = origin.y - window.top;
-  const TRegion& r = *outline;
-  ::HRGN region = ::CreateRoundRectRgn(
-      dx + win32::ToDevice(r.left), dy + win32::ToDevice(r.top),
-      dx + win32::ToDevice(r.left + r.width), dy + win32::ToDevice(r.top + r.height),
-      win32::ToDevice(r.ellipseWidth), win32::ToDevice(r.ellipseHeight));
+  ::HRGN region = OutlineRegion(*outline, dx, dy);
   // The system owns the region from now on.
   if (::SetWindowRgn(hwnd, region, redraw) == 0) {
     DeleteObject(region);
@@ -275,6 +312,7 @@ void platform::ModalBegin(ControlPeer* form) {
 
 void platform::ModalRun(ControlPeer* form) {
   FormPeer* peer = Form(form);
+  const win32::LoopScope loop;
   while (!peer->modalQuit && !win32::Quitting() && win32::PumpMessage()) {
   }
 }

@@ -19,8 +19,16 @@ constexpr wchar_t kPeerProperty[] = L"CifrozorPeer";
 
 // The hidden window that holds the controls that have no parent yet.
 HWND parking = nullptr;
-// Peers destroyed while a handler ran, in the order they went.
-std::vector<ControlPeer*> deferred;
+// How many event loops run now, one inside another.
+int loopLevel = 0;
+// Peers destroyed while a handler ran, in the order they went, each with the
+// level of the loop that dispatched that handler: that loop, or one outside
+// it, deletes them once the handler has returned, a loop inside it does not.
+struct Deferred {
+  ControlPeer* peer;
+  int level;
+};
+std::vector<Deferred> deferred;
 
 LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback,
               bool subclassed);
@@ -268,8 +276,12 @@ void PlaceWindow(ControlPeer* peer) {
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_EXSTYLE));
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   }
+  // A control is drawn anew where it lands: the system's copy of its old
+  // pixels would leave stale parts behind when many controls move at once.
   SetWindowPos(peer->hwnd, nullptr, rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+               rect.bottom - rect.top,
+               SWP_NOZORDER | SWP_NOACTIVATE |
+                   (peer->kind == platform::PeerKind::kForm ? 0 : SWP_NOCOPYBITS));
 }
 
 void RegisterClasses() {
@@ -315,16 +327,31 @@ HWND ClientWindow(const ControlPeer* peer) {
   return peer->kind == platform::PeerKind::kScrollBox ? ScrollBoxView(peer) : peer->hwnd;
 }
 
+LoopScope::LoopScope() {
+  ++loopLevel;
+}
+
+LoopScope::~LoopScope() {
+  --loopLevel;
+}
+
 void DeleteDeferredPeers() {
-  if (HandlerDepth() > 0) {
-    return;
-  }
-  while (!deferred.empty()) {
+  // Deleting a window may put off the deletion of another.
+  for (bool more = true; more;) {
     std::vector<ControlPeer*> going;
-    going.swap(deferred);
+    auto kept = deferred.begin();
+    for (const Deferred& entry : deferred) {
+      if (entry.level >= loopLevel) {
+        going.push_back(entry.peer);
+      } else {
+        *kept++ = entry;
+      }
+    }
+    deferred.erase(kept, deferred.end());
     for (ControlPeer* peer : going) {
       DeleteNow(peer);
     }
+    more = !going.empty();
   }
 }
 
@@ -436,7 +463,8 @@ void platform::DestroyPeer(ControlPeer* peer) {
     if (hwnd != nullptr) {
       ShowWindow(hwnd, SW_HIDE);
     }
-    deferred.push_back(peer);
+    // Outside any loop (the windows being made), the first loop deletes it.
+    deferred.push_back({peer, std::max(loopLevel, 1)});
     return;
   }
   DeleteNow(peer);

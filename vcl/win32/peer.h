@@ -143,7 +143,17 @@ bool PreTranslate(const MSG& message);
 // The control after (back: before) the peer in its window's Tab chain that
 // can take the focus now; null when there is none.
 ControlPeer* NextInChain(ControlPeer* from, bool back);
-// Deletes the peers whose deletion was put off, once no handler runs.
+// An event loop runs while its scope lives.
+class LoopScope {
+ public:
+  LoopScope();
+  ~LoopScope();
+  LoopScope(const LoopScope&) = delete;
+  LoopScope& operator=(const LoopScope&) = delete;
+};
+// Deletes the peers whose deletion a handler put off, once control is back
+// in the loop that dispatched that handler (or one outside it); outside any
+// loop, all of them.
 void DeleteDeferredPeers();
 // Waits for one message and dispatches it; false once the thread is told to
 // quit (WM_QUIT), which ends every loop.
