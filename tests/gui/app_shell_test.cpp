@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The program's start-up, main window, clock, settings and settings window.
-#include <QImage>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
 
 #include "app_test.h"
@@ -72,13 +69,13 @@ TEST_F(CommandLine, FillsTheSettingsWhichTheFirstShowingRepairs) {
 
 TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
   int cardsWhileOpen = -1;
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() != nullptr && cardsWhileOpen < 0) {
+  vcl::TTimer probe(nullptr);
+  probe.SetInterval(5);
+  probe.OnTimer = [&](vcl::TObject*) {
+    if (guitest::MessageBoxOpen() && cardsWhileOpen < 0) {
       cardsWhileOpen = CardCount();
     }
-  });
-  probe.start(5);
+  };
   HoldBoxes(1300);
   StartProgram({"/?"});
   const std::vector<guitest::Box> boxes = TakeBoxes();
@@ -87,8 +84,8 @@ TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
   EXPECT_EQ(boxes[0].text,
             "Предел Количество_знаков Количество_задач Отрицательные(1/0) Сложение(1/0) "
             "Вычитание(1/0) Умножение(1/0)");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle())
+  EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kNone);
+  EXPECT_EQ(boxes[0].popupParent, guitest::WindowOf(MainForm))
       << "the box opens before the main window is on the screen, yet belongs to it";
   EXPECT_EQ(cardsWhileOpen, 1);
   EXPECT_EQ(PreferencesForm->iptLimit->Text(), "9");
@@ -115,7 +112,7 @@ TEST_F(MainWindow, StartsWithTheDesignLayoutAndAFirstCard) {
   EXPECT_EQ(MainForm->lblWrongAnswers->Caption(), "");
   EXPECT_EQ(CardCount(), 1);
   EXPECT_EQ(Card(0)->lblCaption->Caption(), "Задание 1");
-  EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(Card(0)->iptAnswer));
+  EXPECT_TRUE(guitest::HoldsFocus(Card(0)->iptAnswer));
 }
 
 TEST_F(MainWindow, AnchoredControlsFollowAWiderWindow) {
@@ -164,7 +161,7 @@ TEST_F(MainWindow, NewTestButtonStartsOverDuringARun) {
 
 TEST_F(MainWindow, ExitButtonEndsTheEventLoop) {
   CreateProgram();
-  QTimer::singleShot(50, [] { Click(MainForm->btnExit); });
+  guitest::Soon([] { Click(MainForm->btnExit); }, 50);
   vcl::Application->Run();
   EXPECT_TRUE(vcl::Application->Terminated());
 }
@@ -183,41 +180,41 @@ TEST_F(SettingsWindow, HasItsDesignLookAndTabOrder) {
   EXPECT_EQ(MainForm->btnNewTask->AccessibleName(), "Новая задача");
   EXPECT_EQ(MainForm->btnExit->AccessibleName(), "Выйти");
   // The outline is cut at the corners: the corner pixel is outside it.
-  const QRegion outline = vcl::qt::WidgetOf(PreferencesForm)->mask();
-  EXPECT_FALSE(outline.contains(QPoint(0, 0)));
-  EXPECT_FALSE(outline.contains(QPoint(449, 260)));
-  EXPECT_TRUE(outline.contains(QPoint(225, 0)));
-  EXPECT_TRUE(outline.contains(QPoint(32, 32)));
+  EXPECT_FALSE(guitest::OutlineContains(PreferencesForm, 0, 0));
+  EXPECT_FALSE(guitest::OutlineContains(PreferencesForm, 449, 260));
+  EXPECT_TRUE(guitest::OutlineContains(PreferencesForm, 225, 0));
+  EXPECT_TRUE(guitest::OutlineContains(PreferencesForm, 32, 32));
 
-  std::vector<std::string> order;
+  auto* form = PreferencesForm;
+  const std::vector<vcl::TControl*> chain = {
+      form->iptLimit, form->iptPrecision, form->iptTasksCount, form->chxIsNegativeAllowed,
+      form->chxPlus,  form->chxMinus,     form->chxMul,        form->iptLimit};
   WithSettingsWindow([&] {
-    for (int i = 0; i < 7; ++i) {
-      order.push_back(QApplication::focusWidget()->accessibleName().toStdString() +
-                      QApplication::focusWidget()->property("text").toString().toStdString());
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (size_t i = 0; i < chain.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(guitest::HoldsFocus(chain[i]));
+      guitest::KeyClick(nullptr, vcl::VK_TAB);
     }
     Click(PreferencesForm->btnClose);
   });
-  const std::vector<std::string> expected = {"Верхняя граница9", "Знаков после запятой2",
-                                             "Заданий9",         "Отрицательные числа: естьесть",
-                                             "сложение",         "вычитание",
-                                             "умножение"};
-  EXPECT_EQ(order, expected);
 }
 
 TEST_F(SettingsWindow, TheEditsHaveASoftBevelLoweredOutsideAndRaisedInside) {
   StartProgram();
-  const QColor shadow(160, 160, 160);
-  const QColor light(Qt::white);
-  for (vcl::TEdit* edit :
-       {PreferencesForm->iptLimit, PreferencesForm->iptPrecision, PreferencesForm->iptTasksCount}) {
-    const QImage image = vcl::qt::WidgetOf(edit)->grab().toImage();
-    ASSERT_EQ(image.size(), QSize(57, 21));
-    EXPECT_EQ(image.pixelColor(0, 0), shadow);
-    EXPECT_EQ(image.pixelColor(56, 20), light);
-    EXPECT_EQ(image.pixelColor(1, 1), light);
-    EXPECT_EQ(image.pixelColor(55, 19), shadow);
-  }
+  const uint32_t shadow = guitest::Rgb(160, 160, 160);
+  const uint32_t light = guitest::Rgb(255, 255, 255);
+  WithSettingsWindow([&] {
+    for (vcl::TEdit* edit : {PreferencesForm->iptLimit, PreferencesForm->iptPrecision,
+                             PreferencesForm->iptTasksCount}) {
+      ASSERT_EQ(edit->Width(), 57);
+      ASSERT_EQ(edit->Height(), 21);
+      EXPECT_EQ(guitest::PixelOf(edit, 0, 0), shadow);
+      EXPECT_EQ(guitest::PixelOf(edit, 56, 20), light);
+      EXPECT_EQ(guitest::PixelOf(edit, 1, 1), light);
+      EXPECT_EQ(guitest::PixelOf(edit, 55, 19), shadow);
+    }
+    Click(PreferencesForm->btnClose);
+  });
 }
 
 TEST_F(SettingsWindow, TypingIsLimitedButTheCommandLineIsNot) {
@@ -323,8 +320,8 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'abc' is not a valid floating point value");
   EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(MainForm)->windowHandle());
+  EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kError);
+  EXPECT_EQ(boxes[0].popupParent, guitest::WindowOf(MainForm));
   EXPECT_EQ(CardCount(), 1);
 }
 
@@ -334,11 +331,9 @@ TEST_F(SettingsWindow, CrossKeepsWhatWasTypedAndTheRunGoesOn) {
 TEST_F(SettingsWindow, BelongsToTheMainWindowAsDoTheBoxesItOpens) {
   StartProgram();
   WithSettingsWindow([&] {
-    const QWindow* window = vcl::qt::WidgetOf(PreferencesForm)->windowHandle();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->transientParent(), vcl::qt::WidgetOf(MainForm)->windowHandle());
-    EXPECT_EQ(window->type(), Qt::Dialog);
-    EXPECT_TRUE(window->flags().testFlag(Qt::FramelessWindowHint));
+    ASSERT_NE(guitest::WindowOf(PreferencesForm), nullptr);
+    EXPECT_EQ(guitest::PopupParentOf(PreferencesForm), guitest::WindowOf(MainForm));
+    EXPECT_TRUE(guitest::Frameless(PreferencesForm));
     // An error while the settings window is open belongs to it: the first
     // card of the new run overflows before the window has closed.
     TypeInto(PreferencesForm->iptLimit, "1E400");
@@ -348,9 +343,9 @@ TEST_F(SettingsWindow, BelongsToTheMainWindowAsDoTheBoxesItOpens) {
   const std::vector<guitest::Box> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Floating point overflow");
-  EXPECT_EQ(boxes[0].popupParent, vcl::qt::WidgetOf(PreferencesForm)->windowHandle());
+  EXPECT_EQ(boxes[0].popupParent, guitest::WindowOf(PreferencesForm));
   // The main window belongs to no other window.
-  EXPECT_EQ(vcl::qt::WidgetOf(MainForm)->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(guitest::PopupParentOf(MainForm), nullptr);
 }
 
 }  // namespace

@@ -5,11 +5,8 @@
 // What a restart discards must really go: the count of live widgets after
 // every run equals the count after the first, and the resident set after the
 // last run stays near the one after the first.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "app_test.h"
 #include "number_text.h"
@@ -18,6 +15,9 @@
 namespace {
 
 using guitest::AppTest;
+using guitest::LiveWidgets;
+using guitest::ResidentKiB;
+using guitest::TurnEventLoop;
 
 // AddressSanitizer holds freed memory in its quarantine and its shadow grows
 // with every allocation, so its resident set says nothing about our leaks;
@@ -33,27 +33,6 @@ constexpr bool kResidentSetMeaningful = true;
 #else
 constexpr bool kResidentSetMeaningful = true;
 #endif
-
-long ResidentKiB() {
-  std::ifstream statm("/proc/self/statm");
-  long total = 0;
-  long resident = 0;
-  statm >> total >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The test sends its key and mouse events straight to the widgets, past the
-// event loop that runs after each of them in the program; without this turn
-// of it the posted events (polish, layout and paint requests) would pile up
-// unseen and the cards a restart discards would never be deleted.
-void TurnEventLoop() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-int LiveWidgets() {
-  return static_cast<int>(QApplication::allWidgets().size());
-}
 
 using LongSession = AppTest;
 

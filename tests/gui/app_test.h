@@ -5,8 +5,7 @@
 // input events.
 #pragma once
 
-#include <QTest>
-#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,7 @@ class AppTest : public GuiTest {
   void StartProgram(const std::vector<std::string>& arguments = {}) {
     CreateProgram(arguments);
     MainForm->ShowForm();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(MainForm)));
+    EXPECT_TRUE(WaitUntilExposed(MainForm));
   }
 
   // Creates both windows as the entry does, without showing them.
@@ -55,7 +54,7 @@ class AppTest : public GuiTest {
     PreferencesForm = nullptr;
     delete MainForm;
     MainForm = nullptr;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FlushDeletions();
   }
 
   Task* Card(int index) const { return taskGenerator->Card(index); }
@@ -63,31 +62,30 @@ class AppTest : public GuiTest {
   int CardCount() const { return taskGenerator ? taskGenerator->CreatedCount() : 0; }
 
   // Types the text into the newest card's answer box and presses Enter.
-  void Answer(const std::string& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* box = vcl::qt::WidgetOf(Newest()->iptAnswer);
-    QTest::keyClicks(box, QString::fromStdString(text));
-    QTest::keyClick(box, Qt::Key_Return, modifiers);
+  void Answer(const std::string& text, vcl::TShiftState shift = 0) {
+    vcl::TEdit* box = Newest()->iptAnswer;
+    KeyClicks(box, text);
+    KeyClick(box, vcl::VK_RETURN, shift);
   }
 
-  static void Click(vcl::TControl* control) {
-    QTest::mouseClick(vcl::qt::WidgetOf(control), Qt::LeftButton);
-  }
+  static void Click(vcl::TControl* control) { guitest::Click(control); }
 
+  // Replaces what the box holds, as the user does: all of it selected and
+  // deleted, then the text typed.
   static void TypeInto(vcl::TEdit* edit, const std::string& text) {
-    vcl::qt::WidgetOf(edit)->setFocus();
-    QTest::keyClick(vcl::qt::WidgetOf(edit), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(vcl::qt::WidgetOf(edit), Qt::Key_Delete);
-    QTest::keyClicks(vcl::qt::WidgetOf(edit), QString::fromStdString(text));
+    edit->SetFocus();
+    KeyClick(edit, 'A', vcl::ssCtrl);
+    KeyClick(edit, kKeyDelete);
+    KeyClicks(edit, text);
   }
 
   // Opens the settings window with its button, lets the actions work the
   // window while it is shown modally, and returns once it has closed.
   void WithSettingsWindow(const std::function<void()>& actions) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    Soon([&] {
       EXPECT_TRUE(PreferencesForm->Visible());
-      EXPECT_TRUE(guitest::WaitUntil(
-          [] { return QApplication::activeWindow() == vcl::qt::WidgetOf(PreferencesForm); }));
+      EXPECT_TRUE(WaitUntil([] { return IsActiveWindow(PreferencesForm); }));
       actions();
       ran = true;
     });

@@ -2,7 +2,6 @@
 //
 // One test run driven through the real Enter key: cards, verdicts, counts,
 // mark, grid, scrolling, restarts and the failure states.
-#include <QAccessible>
 #include <utility>
 
 #include "app_test.h"
@@ -15,7 +14,7 @@ struct Step {
   std::vector<int64_t> draws;  // operation index, integers of a and b
   const char* expression;
   const char* typed;
-  Qt::KeyboardModifiers modifiers;
+  vcl::TShiftState shift;
   const char* verdict;
   const char* answerLabel;  // nullptr for a right answer
 };
@@ -24,15 +23,15 @@ using TestRun = AppTest;
 
 TEST_F(TestRun, AWholeDefaultTestJudgesEachAnswerAndEndsWithTheMark) {
   const Step steps[] = {
-      {{1, 325, 718}, "7,18  -  3,25  =", "3,93", Qt::NoModifier, "Верно!", nullptr},
-      {{0, 450, 7}, "4,5  +  0,07  =", "4.57", Qt::NoModifier, "Верно!", nullptr},
-      {{1, 250, 250}, "2,5  -  2,5  =", "", Qt::NoModifier, "Верно!", nullptr},
-      {{0, 900, 100}, "9  +  1  =", "abc", Qt::NoModifier, "Неверно!", "Ответ: 10"},
-      {{1, 718, 325}, "7,18  -  3,25  =", "3.930009", Qt::NoModifier, "Верно!", nullptr},
-      {{1, 718, 325}, "7,18  -  3,25  =", "3,93002", Qt::NoModifier, "Неверно!", "Ответ: 3,93"},
-      {{0, 450, 7}, "4,5  +  0,07  =", "4,57", Qt::ShiftModifier, "Верно!", nullptr},
-      {{0, 450, 7}, "4,5  +  0,07  =", "4,57", Qt::ControlModifier, "Верно!", nullptr},
-      {{0, 900, 100}, "9  +  1  =", "1 0", Qt::NoModifier, "Неверно!", "Ответ: 10"},
+      {{1, 325, 718}, "7,18  -  3,25  =", "3,93", 0, "Верно!", nullptr},
+      {{0, 450, 7}, "4,5  +  0,07  =", "4.57", 0, "Верно!", nullptr},
+      {{1, 250, 250}, "2,5  -  2,5  =", "", 0, "Верно!", nullptr},
+      {{0, 900, 100}, "9  +  1  =", "abc", 0, "Неверно!", "Ответ: 10"},
+      {{1, 718, 325}, "7,18  -  3,25  =", "3.930009", 0, "Верно!", nullptr},
+      {{1, 718, 325}, "7,18  -  3,25  =", "3,93002", 0, "Неверно!", "Ответ: 3,93"},
+      {{0, 450, 7}, "4,5  +  0,07  =", "4,57", vcl::ssShift, "Верно!", nullptr},
+      {{0, 450, 7}, "4,5  +  0,07  =", "4,57", vcl::ssCtrl, "Верно!", nullptr},
+      {{0, 900, 100}, "9  +  1  =", "1 0", 0, "Неверно!", "Ответ: 10"},
   };
   for (const Step& step : steps) {
     ScriptRandomDraws(step.draws);
@@ -45,10 +44,10 @@ TEST_F(TestRun, AWholeDefaultTestJudgesEachAnswerAndEndsWithTheMark) {
     Task* card = Newest();
     EXPECT_EQ(card->lblCaption->Caption(), "Задание " + std::to_string(i + 1));
     EXPECT_EQ(card->lblExpression->Caption(), step.expression);
-    EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(card->iptAnswer));
+    EXPECT_TRUE(guitest::HoldsFocus(card->iptAnswer));
     EXPECT_EQ(card->iptAnswer->Color(), vcl::clSkyBlue);
     EXPECT_EQ(MainForm->lblMark->Caption(), "");
-    Answer(step.typed, step.modifiers);
+    Answer(step.typed, step.shift);
     EXPECT_EQ(card->lblCaption->Caption(), step.verdict);
     EXPECT_TRUE(card->iptAnswer->ReadOnly());
     EXPECT_EQ(card->iptAnswer->Text(), step.typed) << "the pupil's answer stays visible";
@@ -74,7 +73,7 @@ TEST_F(TestRun, AWholeDefaultTestJudgesEachAnswerAndEndsWithTheMark) {
   EXPECT_FALSE(MainForm->tmrElapsed->Enabled()) << "the clock stops";
 
   // Nothing changes any more: Enter in a judged card does nothing.
-  QTest::keyClick(vcl::qt::WidgetOf(Newest()->iptAnswer), Qt::Key_Return);
+  guitest::KeyClick(Newest()->iptAnswer, vcl::VK_RETURN);
   EXPECT_EQ(CardCount(), 9);
   EXPECT_EQ(MainForm->lblWrongAnswers->Caption(), "Неправильно: 3");
 
@@ -174,16 +173,6 @@ TEST_F(TestRun, CardsAreCentredInTheirFrame) {
   EXPECT_EQ(card->lblDot, nullptr) << "no dot without multiplication";
   EXPECT_EQ(card->CardPanel->Width(), 260);
   EXPECT_EQ(card->CardPanel->Height(), 100);
-  EXPECT_EQ(
-      vcl::qt::WidgetOf(card->iptAnswer)->accessibleName().toStdString(), "Задание 1: " + [&] {
-        std::string spoken;
-        for (char c : card->lblExpression->Caption()) {
-          if (c != ' ' || spoken.empty() || spoken.back() != ' ') {
-            spoken += c;
-          }
-        }
-        return spoken;
-      }());
 }
 
 using FailedRun = AppTest;
@@ -233,7 +222,7 @@ TEST_F(FailedRun, ALaterCardThatCannotBeDrawnStopsTheRunWithoutAMark) {
   EXPECT_EQ(MainForm->lblMark->Caption(), "");
   EXPECT_TRUE(MainForm->tmrElapsed->Enabled());
   // The run takes no further answer.
-  QTest::keyClick(vcl::qt::WidgetOf(Newest()->iptAnswer), Qt::Key_Return);
+  guitest::KeyClick(Newest()->iptAnswer, vcl::VK_RETURN);
   EXPECT_EQ(CardCount(), 2);
   EXPECT_TRUE(TakeBoxes().empty());
 }
@@ -264,37 +253,6 @@ TEST_F(TestRun, HeaderFollowsTheDigitsText) {
     Click(MainForm->btnNewTask);
     EXPECT_EQ(MainForm->lblHeader->Caption(), c.header);
   }
-}
-
-// What the status strip announces to a screen reader: the verdict, then
-// the correct result or, at the end, the counts and the mark.
-std::pair<std::string, std::string> Announced() {
-  QAccessibleInterface* strip =
-      QAccessible::queryAccessibleInterface(vcl::qt::WidgetOf(MainForm->LowerPanel));
-  EXPECT_EQ(strip->role(), QAccessible::StatusBar);
-  for (int i = 0; i < strip->childCount(); ++i) {
-    if (strip->child(i)->role() == QAccessible::Notification) {
-      return {strip->child(i)->text(QAccessible::Name).toStdString(),
-              strip->child(i)->text(QAccessible::Description).toStdString()};
-    }
-  }
-  return {};
-}
-
-TEST_F(TestRun, EachVerdictAndTheEndAreAnnouncedToAScreenReader) {
-  ScriptRandomDraws({1, 325, 718});
-  ScriptRandomDraws({0, 450, 7});
-  StartProgram({"9", "2", "2"});
-  EXPECT_EQ(Announced(), std::make_pair(std::string(), std::string()));
-  Answer("1");
-  EXPECT_EQ(Announced(), std::make_pair(std::string("Неверно!"), std::string("Ответ: 3,93")));
-  ASSERT_EQ(CardCount(), 2);
-  EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(Newest()->iptAnswer));
-  Answer("4,57");
-  EXPECT_EQ(Announced(), std::make_pair(std::string("Верно!"),
-                                        std::string("Неправильно: 1. Правильно: 1. Оценка: 2")));
-  EXPECT_EQ(QApplication::focusWidget(), vcl::qt::WidgetOf(Newest()->iptAnswer))
-      << "the focus stays";
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 // made before the tests run and kept as the program's global.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-
-#include "forms.h"
+#include "gui_test.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // The tests need no display: the offscreen platform draws into memory.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Listing the tests (when they are registered at build time) needs no
+  // windows.
+  if (GTEST_FLAG_GET(list_tests)) {
+    return RUN_ALL_TESTS();
   }
+  guitest::PrepareToolkit();
   char program[] = "gui_test";
   char* arguments[] = {program, nullptr};
   vcl::TApplication application(1, arguments);

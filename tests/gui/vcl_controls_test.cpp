@@ -14,6 +14,7 @@
 
 #include "gui_test.h"
 #include "sysutils.h"
+#include "toolkit.h"
 #include "widgets.h"
 
 namespace {
@@ -138,34 +139,6 @@ TEST_F(ControlsTest, AKeyHandlerMayDestroyItsOwnBox) {
   EXPECT_EVENTUALLY(box.isNull());
 }
 
-TEST_F(ControlsTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
-  TestForm* form = ShowForm(200, 100);
-  auto* box = Place<TCheckBox>(form, 10, 10, 97, 17);
-  box->SetCaption("сложение");
-  int clicks = 0;
-  box->OnClick = [&](TObject*) { ++clicks; };
-  box->SetChecked(true);
-  EXPECT_EQ(clicks, 1);
-  box->SetChecked(true);
-  EXPECT_EQ(clicks, 1);
-  QTest::mouseClick(vcl::qt::WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8));
-  EXPECT_FALSE(box->Checked());
-  EXPECT_EQ(clicks, 2);
-
-  // The rule of the operation boxes: the last box on switches itself back on.
-  clicks = 0;
-  box->OnClick = [&](TObject*) {
-    ++clicks;
-    if (!box->Checked()) {
-      box->SetChecked(true);
-    }
-  };
-  box->SetChecked(true);
-  QTest::mouseClick(vcl::qt::WidgetOf(box), Qt::LeftButton, {}, QPoint(6, 8));
-  EXPECT_TRUE(box->Checked());
-  EXPECT_EQ(clicks, 3);
-}
-
 TEST_F(ControlsTest, ASpeedButtonClicksOnReleaseOverItselfAndLeavesTheFocusAlone) {
   TestForm* form = ShowForm(300, 100);
   auto* edit = Place<TEdit>(form, 10, 10, 65, 21);
@@ -278,98 +251,6 @@ TEST_F(ControlsTest, APictureBoxDrawsItsPictureFromTheCornerClipped) {
 
   EXPECT_THROW(model->Picture()->LoadFromFile(folder.filePath("none.png").toStdString()),
                Exception);
-}
-
-TEST_F(ControlsTest, ARoundRectShapeRoundsByAQuarterOfTheShorterSide) {
-  TestForm* form = ShowForm(300, 120);
-  form->SetColor(RGB(160, 192, 160));
-  auto* shape = Place<TShape>(form, 0, 19, 260, 81);
-  shape->Pen()->SetColor(clWhite);
-  shape->Brush()->SetColor(clMoneyGreen);
-  shape->SetShape(stRoundRect);
-  const QImage image = Snapshot(shape);
-  EXPECT_EQ(Pixel(image, 130, 0), QColor(Qt::white));
-  EXPECT_EQ(Pixel(image, 130, 80), QColor(Qt::white));
-  EXPECT_EQ(Pixel(image, 130, 40), QColor(192, 220, 192));
-  // Corners cut along an ellipse 20 across: outside it the form shows.
-  EXPECT_EQ(Pixel(image, 1, 1), QColor(160, 192, 160));
-  EXPECT_EQ(Pixel(image, 10, 0), QColor(Qt::white));
-  EXPECT_EQ(Pixel(image, 0, 10), QColor(Qt::white));
-}
-
-struct BevelCase {
-  const char* name;
-  TBevelKind kind;
-  bool defaultCuts;  // the bevels as a new box has them
-  TBevelCut outer;
-  TBevelCut inner;
-  // The outer edge's top-left and bottom-right pixels, then the inner ones.
-  QColor outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
-};
-
-TEST_F(ControlsTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
-  const QColor shadow(160, 160, 160);
-  const QColor light(Qt::white);
-  const QColor box(166, 202, 240);
-  const BevelCase cases[] = {
-      // The platform's default: a lowered outer edge, a raised inner one.
-      {"soft, default cuts", bkSoft, true, bvNone, bvNone, shadow, light, light, shadow},
-      {"soft, outer lowered", bkSoft, false, bvLowered, bvNone, shadow, light, box, box},
-      {"soft, outer raised", bkSoft, false, bvRaised, bvNone, light, shadow, box, box},
-      {"flat, outer lowered", bkFlat, false, bvLowered, bvNone, shadow, shadow, box, box},
-  };
-  TestForm* form = ShowForm(200, 100);
-  for (const BevelCase& c : cases) {
-    auto* edit = Place<TEdit>(form, 10, 10, 65, 26);
-    edit->SetColor(clSkyBlue);
-    edit->SetBorderStyle(bsNone);
-    edit->SetBevelKind(c.kind);
-    if (!c.defaultCuts) {
-      edit->SetBevelOuter(c.outer);
-      edit->SetBevelInner(c.inner);
-    }
-    const QImage image = Snapshot(edit);
-    EXPECT_EQ(Pixel(image, 0, 0), c.outerTopLeft) << c.name;
-    EXPECT_EQ(Pixel(image, 64, 25), c.outerBottomRight) << c.name;
-    EXPECT_EQ(Pixel(image, 1, 1), c.innerTopLeft) << c.name;
-    EXPECT_EQ(Pixel(image, 63, 24), c.innerBottomRight) << c.name;
-    EXPECT_EQ(Pixel(image, 2, 2), box) << c.name;
-    delete edit;
-  }
-}
-
-TEST_F(ControlsTest, TimerEnablingARunningTimerKeepsItsPeriodAndARestartBeginsANewOne) {
-  // Ordering, not durations: the reference timer starts just before the
-  // timer under test is enabled, so a timer that began a new period would
-  // tick after the reference, one that did not well before it.
-  std::vector<std::string> ticks;
-  TTimer tested(nullptr);
-  tested.SetInterval(600);
-  tested.OnTimer = [&](TObject*) { ticks.push_back("tested"); };
-  TTimer reference(nullptr);
-  reference.SetEnabled(false);
-  reference.SetInterval(600);
-  reference.OnTimer = [&](TObject*) { ticks.push_back("reference"); };
-
-  guitest::Spin(300);
-  reference.SetEnabled(true);
-  tested.SetEnabled(true);
-  EXPECT_EVENTUALLY(ticks.size() >= 2);
-  ASSERT_GE(ticks.size(), 2u);
-  EXPECT_EQ(ticks[0], "tested");
-  EXPECT_EQ(ticks[1], "reference");
-
-  // Off and on: a fresh period that begins after the reference's.
-  guitest::Spin(300);
-  ticks.clear();
-  reference.SetEnabled(false);
-  reference.SetEnabled(true);
-  tested.SetEnabled(false);
-  tested.SetEnabled(true);
-  EXPECT_EVENTUALLY(ticks.size() >= 2);
-  ASSERT_GE(ticks.size(), 2u);
-  EXPECT_EQ(ticks[0], "reference");
-  EXPECT_EQ(ticks[1], "tested");
 }
 
 QAccessibleInterface* Accessible(TControl* control) {

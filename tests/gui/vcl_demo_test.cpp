@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "gui_test.h"
+#include "toolkit.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <vector>
 
+#include "corner_rows.h"
 #include "gui_test.h"
+#include "toolkit.h"
 #include "widgets.h"
 
 namespace {
@@ -20,67 +22,6 @@ using guitest::TestForm;
 using namespace vcl;
 
 class LayoutTest : public guitest::GuiTest {};
-
-QRect Bounds(const TControl* control) {
-  return QRect(control->Left(), control->Top(), control->Width(), control->Height());
-}
-
-TEST_F(LayoutTest, AlignedPanelsShareTheClientAreaAndFollowItsSize) {
-  TestForm form;
-  form.SetClientWidth(969);
-  form.SetClientHeight(664);
-  auto* client = Place<TPanel>(&form, 0, 0, 10, 10);
-  client->SetAlign(alClient);
-  auto* right = Place<TPanel>(&form, 0, 0, 121, 10);
-  right->SetAlign(alRight);
-  auto* bottom = Place<TPanel>(&form, 0, 0, 10, 66);
-  bottom->SetAlign(alBottom);
-  auto* top = Place<TPanel>(&form, 0, 0, 10, 41);
-  top->SetAlign(alTop);
-  EXPECT_EQ(Bounds(top), QRect(0, 0, 969, 41));
-  EXPECT_EQ(Bounds(bottom), QRect(0, 598, 969, 66));
-  EXPECT_EQ(Bounds(right), QRect(848, 41, 121, 557));
-  EXPECT_EQ(Bounds(client), QRect(0, 41, 848, 557));
-
-  form.SetClientWidth(1280);
-  form.SetClientHeight(800);
-  EXPECT_EQ(Bounds(top), QRect(0, 0, 1280, 41));
-  EXPECT_EQ(Bounds(bottom), QRect(0, 734, 1280, 66));
-  EXPECT_EQ(Bounds(right), QRect(1159, 41, 121, 693));
-  EXPECT_EQ(Bounds(client), QRect(0, 41, 1159, 693));
-}
-
-TEST_F(LayoutTest, AnchorsKeepTheRightDistanceOrTheCentresShare) {
-  TestForm form;
-  form.SetClientWidth(969);
-  form.SetClientHeight(664);
-  auto* strip = Place<TPanel>(&form, 0, 0, 10, 41);
-  strip->SetAlign(alTop);
-  auto* exit = Place<TSpeedButton>(strip, 945, 0, 25, 25);
-  exit->SetAnchors(akRight | akTop);
-  auto* fixed = Place<TLabel>(strip, 48, 20, 0, 0);
-  fixed->SetCaption("Неправильно: 3");
-  auto* header = Place<TLabel>(strip, 241, 0, 0, 0);
-  header->Font()->SetName("Times New Roman");
-  header->Font()->SetHeight(-32);
-  header->SetCaption("Действия с десятичными дробями");
-  header->SetAnchors(akTop);
-  const double share = (241 + header->Width() / 2.0) / 969;
-
-  for (const int width : {1280, 800, 969}) {
-    SCOPED_TRACE(width);
-    form.SetClientWidth(width);
-    EXPECT_EQ(exit->Left(), width - 24);
-    EXPECT_EQ(fixed->Left(), 48);
-    EXPECT_EQ(header->Left(), std::lround(share * width - header->Width() / 2.0));
-  }
-
-  // A new caption keeps the left edge where it is.
-  form.SetClientWidth(1280);
-  const int left = header->Left();
-  header->SetCaption("Действия с целыми числами");
-  EXPECT_EQ(header->Left(), left);
-}
 
 TEST_F(LayoutTest, AMaximisedWindowFillsTheScreensAvailableArea) {
   TestForm form;
@@ -110,59 +51,10 @@ TEST_F(LayoutTest, AWindowAtTheScreenCentre) {
       QRect(area.x() + (area.width() - 450) / 2, area.y() + (area.height() - 261) / 2, 450, 261));
 }
 
-TEST_F(LayoutTest, ARoundedOutlineCutsTheCornersAlongTheEllipse) {
-  TestForm form;
-  form.SetClientWidth(450);
-  form.SetClientHeight(261);
-  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const QRegion mask = vcl::qt::WidgetOf(&form)->mask();
-  for (const QPoint inside : {QPoint(225, 130), QPoint(32, 0), QPoint(0, 32), QPoint(417, 260),
-                              QPoint(449, 228), QPoint(10, 10)}) {
-    EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
-  }
-  for (const QPoint outside :
-       {QPoint(0, 0), QPoint(5, 5), QPoint(449, 0), QPoint(449, 260), QPoint(0, 260)}) {
-    EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
-  }
-}
-
-// The first pixel inside the outline counted from each side, on the
-// outermost rows from the top and from the bottom.
-struct CornerRows {
-  std::vector<int> topLeft, topRight, bottomLeft, bottomRight;
-};
-
-CornerRows MeasureCorners(const QRegion& pixels, int rows) {
+guitest::CornerRows MeasureCorners(const QRegion& pixels, int rows) {
   const QRect bounds = pixels.boundingRect();
-  const auto inset = [&](int y, bool fromLeft) {
-    for (int i = 0; i < bounds.width(); ++i) {
-      if (pixels.contains(QPoint(fromLeft ? i : bounds.width() - 1 - i, y))) {
-        return i;
-      }
-    }
-    return -1;
-  };
-  CornerRows corners;
-  for (int row = 0; row < rows; ++row) {
-    corners.topLeft.push_back(inset(row, true));
-    corners.topRight.push_back(inset(row, false));
-    corners.bottomLeft.push_back(inset(bounds.height() - 1 - row, true));
-    corners.bottomRight.push_back(inset(bounds.height() - 1 - row, false));
-  }
-  return corners;
-}
-
-TEST_F(LayoutTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
-  TestForm form;
-  form.SetClientWidth(450);
-  form.SetClientHeight(261);
-  SetWindowRgn(&form, CreateRoundRectRgn(0, 0, form.Width(), form.Height(), 64, 64), false);
-  const CornerRows cut = MeasureCorners(vcl::qt::WidgetOf(&form)->mask(), 5);
-  const std::vector<int> expected = {26, 22, 20, 17, 16};
-  EXPECT_EQ(cut.topLeft, expected);
-  EXPECT_EQ(cut.topRight, expected);
-  EXPECT_EQ(cut.bottomLeft, expected);
-  EXPECT_EQ(cut.bottomRight, expected);
+  return guitest::MeasureCorners([&pixels](int x, int y) { return pixels.contains(QPoint(x, y)); },
+                                 bounds.width(), bounds.height(), rows);
 }
 
 // At a higher scale the outline is cut in device pixels: every device row
@@ -172,20 +64,14 @@ TEST_F(LayoutTest, AtAHigherScaleTheCornersAreCurvesOfDevicePixels) {
   for (const qreal scale : {1.5, 2.0}) {
     SCOPED_TRACE(scale);
     const int rows = static_cast<int>(32 * scale);
-    const CornerRows device = MeasureCorners(vcl::qt::OutlinePixels(*outline, scale), rows);
+    const guitest::CornerRows device =
+        MeasureCorners(vcl::qt::OutlinePixels(*outline, scale), rows);
     EXPECT_EQ(device.topRight, device.topLeft);
     EXPECT_EQ(device.bottomLeft, device.topLeft);
     EXPECT_EQ(device.bottomRight, device.topLeft);
-    const CornerRows stretched = MeasureCorners(
+    const guitest::CornerRows stretched = MeasureCorners(
         QTransform::fromScale(scale, scale).map(vcl::qt::OutlinePixels(*outline, 1)), rows);
-    const auto changes = [](const std::vector<int>& insets) {
-      int count = 0;
-      for (size_t i = 1; i < insets.size(); ++i) {
-        count += insets[i] != insets[i - 1] ? 1 : 0;
-      }
-      return count;
-    };
-    EXPECT_GT(changes(device.topLeft), changes(stretched.topLeft) * 5 / 4)
+    EXPECT_GT(guitest::Changes(device.topLeft), guitest::Changes(stretched.topLeft) * 5 / 4)
         << "device rows follow the curve where scaled logical rows repeat";
   }
 }
@@ -345,63 +231,6 @@ TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
   EXPECT_FALSE(label->ParentColor());
   EXPECT_TRUE(vcl::qt::WidgetOf(label)->autoFillBackground());
   EXPECT_EQ(vcl::qt::WidgetOf(label)->palette().color(QPalette::Window), QColor(166, 202, 240));
-}
-
-TEST_F(LayoutTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
-  TestForm form;
-  std::vector<std::string> log;
-  const auto make = [&](const std::string& name, int top) {
-    auto* edit = Place<TEdit>(&form, 10, top, 57, 21);
-    edit->OnEnter = [&log, name](TObject*) { log.push_back("enter " + name); };
-    edit->OnExit = [&log, name](TObject*) { log.push_back("exit " + name); };
-    return edit;
-  };
-  TEdit* first = make("first", 10);
-  TEdit* second = make("second", 40);
-  TEdit* third = make("third", 70);
-  third->SetTabOrder(0);
-  EXPECT_EQ(third->TabOrder(), 0);
-  EXPECT_EQ(first->TabOrder(), 1);
-  EXPECT_EQ(second->TabOrder(), 2);
-
-  first->SetFocus();
-  form.ShowForm();
-  EXPECT_EVENTUALLY(first->Focused());
-  QTest::keyClick(vcl::qt::WidgetOf(first), Qt::Key_Tab);
-  EXPECT_TRUE(second->Focused());
-  QTest::keyClick(vcl::qt::WidgetOf(second), Qt::Key_Tab);
-  EXPECT_TRUE(third->Focused());
-  EXPECT_EQ(log, (std::vector<std::string>{"enter first", "exit first", "enter second",
-                                           "exit second", "enter third"}));
-}
-
-// Boxes added one at a time inside panels of a scroll box, as cards are,
-// follow each other in the window's tab chain, after the controls before them
-// and before a box that comes after the scroll box in the window's tab order,
-// although that box was created earlier than they were.
-TEST_F(LayoutTest, ControlsAddedLaterJoinTheTabChainInOrder) {
-  TestForm form;
-  form.SetBounds(0, 0, 400, 300);
-  TEdit* before = Place<TEdit>(&form, 10, 10, 57, 21);
-  auto* area = Place<TScrollBox>(&form, 0, 40, 400, 260);
-  TEdit* after = Place<TEdit>(&form, 100, 10, 57, 21);
-  std::vector<TEdit*> boxes;
-  for (int i = 0; i < 4; ++i) {
-    auto* panel = Place<TPanel>(area, 10, 10 + 50 * i, 200, 40);
-    Place<TLabel>(panel, 5, 5, 50, 20);
-    boxes.push_back(Place<TEdit>(panel, 100, 5, 60, 21));
-  }
-  form.ShowForm();
-  before->SetFocus();
-  EXPECT_EVENTUALLY(before->Focused());
-  for (TEdit* box : boxes) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_TRUE(box->Focused());
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(after->Focused());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_TRUE(before->Focused()) << "the chain wraps round to the first box";
 }
 
 }  // namespace

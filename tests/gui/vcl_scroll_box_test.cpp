@@ -3,11 +3,6 @@
 // The scroll box as the test run uses it: positions measured from the
 // visible part, ranges that follow the children or stay as set, and
 // positions kept within the range.
-#include <QScrollBar>
-#include <QStyle>
-#include <QTest>
-#include <QWheelEvent>
-
 #include "gui_test.h"
 
 namespace {
@@ -24,7 +19,7 @@ class ScrollBoxTest : public guitest::GuiTest {
     box = Place<TScrollBox>(form, 0, 0, 10, 10);
     box->SetAlign(alClient);
     box->SetBorderStyle(bsNone);
-    extent = vcl::qt::WidgetOf(box)->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    extent = guitest::ScrollBarExtent(box);
   }
 
   // A card at a position in content coordinates.
@@ -33,14 +28,7 @@ class ScrollBoxTest : public guitest::GuiTest {
                          y - box->VertScrollBar()->Position(), 260, 100);
   }
 
-  QScrollBar* Bar(Qt::Orientation orientation) {
-    for (QScrollBar* bar : vcl::qt::WidgetOf(box)->findChildren<QScrollBar*>()) {
-      if (bar->orientation() == orientation) {
-        return bar;
-      }
-    }
-    return nullptr;
-  }
+  bool BarShown(bool vertical) { return guitest::ScrollBarShown(box, vertical); }
 
   TestForm* form = nullptr;
   TScrollBox* box = nullptr;
@@ -54,17 +42,17 @@ TEST_F(ScrollBoxTest, TheRangesFollowTheChildrenAndTheBarsAppearWhenTheyReachBey
   Card(20, 40);
   EXPECT_EQ(box->VertScrollBar()->Range(), 140);
   EXPECT_EQ(box->HorzScrollBar()->Range(), 280);
-  EXPECT_FALSE(Bar(Qt::Vertical)->isVisible());
+  EXPECT_FALSE(BarShown(true));
 
   TPanel* low = Card(20, 520);
   EXPECT_EQ(box->VertScrollBar()->Range(), 620);
-  EXPECT_TRUE(Bar(Qt::Vertical)->isVisible());
+  EXPECT_TRUE(BarShown(true));
   EXPECT_EQ(box->ClientWidth(), 848 - extent);
   EXPECT_EQ(box->ClientHeight(), 557);
 
   Card(700, 40);
   EXPECT_EQ(box->HorzScrollBar()->Range(), 960);
-  EXPECT_TRUE(Bar(Qt::Horizontal)->isVisible());
+  EXPECT_TRUE(BarShown(false));
   EXPECT_EQ(box->ClientHeight(), 557 - extent);
 
   // Positions are limited to the range less the visible size.
@@ -101,22 +89,19 @@ TEST_F(ScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisibleHei
   EXPECT_EQ(box->VertScrollBar()->Position(), 0);
   EXPECT_EQ(first->Top(), 40);
   EXPECT_EQ(last->Top(), 640);
-  EXPECT_FALSE(Bar(Qt::Vertical)->isVisible());
+  EXPECT_FALSE(BarShown(true));
   EXPECT_EQ(box->ClientWidth(), 848);
 }
 
 TEST_F(ScrollBoxTest, TheWheelAndTheBarScrollTheView) {
   TPanel* card = Card(20, 1000);
-  ASSERT_TRUE(Bar(Qt::Vertical)->isVisible());
-  const QPoint centre(100, 100);
-  QWheelEvent wheel(centre, vcl::qt::WidgetOf(box)->mapToGlobal(centre), QPoint(), QPoint(0, -120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(vcl::qt::WidgetOf(box), &wheel);
+  ASSERT_TRUE(BarShown(true));
+  guitest::WheelDown(box);
   const int scrolled = box->VertScrollBar()->Position();
   EXPECT_GT(scrolled, 0);
   EXPECT_EQ(card->Top(), 1000 - scrolled);
 
-  Bar(Qt::Vertical)->setValue(200);
+  guitest::MoveScrollBar(box, true, 200);
   EXPECT_EQ(box->VertScrollBar()->Position(), 200);
   EXPECT_EQ(card->Top(), 800);
 }
