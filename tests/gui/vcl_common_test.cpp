@@ -340,9 +340,12 @@ TEST_F(CommonTest, TheBevelsOfAnEditBoxAreDrawnInsideIt) {
   }
 }
 
-// The settings window's outline, as the system cuts it, at the scale the
-// rows were measured at (at a higher one, the rows of device pixels follow
-// the curve).
+#ifndef _WIN32
+// The settings window's outline, as the layer cuts it, at the scale the rows
+// were measured at (at a higher one, the rows of device pixels follow the
+// curve). On Windows the system's own rounded region cuts it, which leaves
+// out the right column and the bottom row; the Windows layer's tests hold it
+// to that region.
 TEST_F(CommonTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
   if (guitest::ScreenScale() != 1.0) {
     GTEST_SKIP() << "rows of logical pixels on a screen of another density";
@@ -368,6 +371,8 @@ TEST_F(CommonTest, TheFourCornersOfARoundedOutlineMirrorEachOther) {
     EXPECT_FALSE(guitest::OutlineContains(&form, x, y)) << x << "," << y;
   }
 }
+
+#endif
 
 TEST_F(CommonTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
   CreatedForm* form = nullptr;

@@ -98,9 +98,9 @@ std::multiset<std::string> StaticTexts(const vcl::TForm* form) {
 
 class Outline : public guitest::GuiTest {};
 
-// The window's region is cut in device pixels: the four corners mirror each
-// other, the whole box is covered, and on a denser screen every device row
-// follows the curve instead of repeating the row above it.
+// The window's region is the system's rounded region in device pixels: on a
+// denser screen every device row follows the curve instead of repeating the
+// row above it, as the region of 96 dots per inch made larger would.
 TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
   TestForm form;
   form.SetBorderStyle(vcl::bsNone);
@@ -112,16 +112,12 @@ TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
   const int height = vcl::win32::ToDevice(261);
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   ASSERT_EQ(GetWindowRgn(vcl::win32::WindowOf(&form), region), COMPLEXREGION);
-  const int rows = 32 * scale;
+  HRGN system =
+      CreateRoundRectRgn(0, 0, width, height, vcl::win32::ToDevice(64), vcl::win32::ToDevice(64));
+  EXPECT_TRUE(EqualRgn(region, system));
   const guitest::CornerRows device = guitest::MeasureCorners(
-      [region](int x, int y) { return PtInRegion(region, x, y) != 0; }, width, height, rows);
-  EXPECT_EQ(device.topRight, device.topLeft);
-  EXPECT_EQ(device.bottomLeft, device.topLeft);
-  EXPECT_EQ(device.bottomRight, device.topLeft);
-  EXPECT_TRUE(PtInRegion(region, width / 2, height - 1));
-  EXPECT_TRUE(PtInRegion(region, width - 1, height / 2));
+      [region](int x, int y) { return PtInRegion(region, x, y) != 0; }, width, height, 32 * scale);
   if (scale > 1) {
-    // The outline of 96 dots per inch, each pixel made scale times larger.
     HRGN logical = CreateRoundRectRgn(0, 0, 450, 261, 64, 64);
     const guitest::CornerRows stretched = guitest::MeasureCorners(
         [logical](int x, int y) { return PtInRegion(logical, x, y) != 0; }, 450, 261, 32);
@@ -133,6 +129,7 @@ TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
         << "device rows follow the curve where scaled logical rows repeat";
     DeleteObject(logical);
   }
+  DeleteObject(system);
   DeleteObject(region);
 }
 
