@@ -114,7 +114,13 @@ TEST_F(Outline, TheCornersAreCurvesOfDevicePixels) {
   ASSERT_EQ(GetWindowRgn(vcl::win32::WindowOf(&form), region), COMPLEXREGION);
   HRGN system =
       CreateRoundRectRgn(0, 0, width, height, vcl::win32::ToDevice(64), vcl::win32::ToDevice(64));
-  EXPECT_TRUE(EqualRgn(region, system));
+  int differing = 0;
+  for (int y = -1; y <= height; ++y) {
+    for (int x = -1; x <= width; ++x) {
+      differing += PtInRegion(region, x, y) != PtInRegion(system, x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels of the system's rounded region in device pixels";
   const guitest::CornerRows device = guitest::MeasureCorners(
       [region](int x, int y) { return PtInRegion(region, x, y) != 0; }, width, height, 32 * scale);
   if (scale > 1) {
