@@ -3,7 +3,7 @@
 // Start-up of the drill against the floor a bare Windows window sets, the two
 // programs started in turn, observed from outside under the same system (run
 // it under wine with a running wineserver and a window manager):
-//   startup [--runs N] [--warmup N] [--settle MS] [--program EXE] [--bare EXE]
+//   startup [--runs N] [--warmup N] [--settle MS] [--program EXE] [--bare EXE] [--verbose]
 // The programs default to the drill at the top of the build tree
 // (..\cifrozor.exe from this program) and bare_window.exe beside this program.
 //
@@ -14,9 +14,10 @@
 //   idle     the process then waits for input with nothing left to handle
 //            (WaitForInputIdle called once the focus is seen).
 // --settle milliseconds after the focus (400 unless given) the peak and the
-// current working set and the private bytes are read with
-// GetProcessMemoryInfo, and the processor time with GetProcessTimes; then the
-// process is ended.
+// current working set are read with GetProcessMemoryInfo (under wine: the
+// figures of the program's Unix process), then the process is ended.
+// Processor time is not measured: wine's GetProcessTimes gave the caller's
+// own times for another process. --verbose prints every run.
 #include <windows.h>
 // After windows.h, which they need.
 #include <psapi.h>
@@ -37,6 +38,7 @@ struct Options {
   DWORD settleMs = 400;
   std::wstring program;
   std::wstring bare;
+  bool verbose = false;
 };
 
 struct Run {
@@ -45,8 +47,6 @@ struct Run {
   double idleMs = 0;
   double peakMb = 0;
   double workingMb = 0;
-  double privateMb = 0;
-  double cpuMs = 0;
 };
 
 double Now() {
@@ -88,8 +88,14 @@ Options ReadOptions(int argc, wchar_t** argv) {
   options.bare = OwnDirectory() + L"\\bare_window.exe";
   for (int i = 1; i < argc; ++i) {
     const std::wstring flag = argv[i];
+    if (flag == L"--verbose") {
+      options.verbose = true;
+      continue;
+    }
     if (i + 1 >= argc) {
-      Fail(L"usage: startup [--runs N] [--warmup N] [--settle MS] [--program EXE] [--bare EXE]");
+      Fail(
+          L"usage: startup [--runs N] [--warmup N] [--settle MS] [--program EXE] [--bare EXE] "
+          L"[--verbose]");
     }
     const wchar_t* value = argv[++i];
     if (flag == L"--runs") {
@@ -143,12 +149,6 @@ double Megabytes(SIZE_T bytes) {
   return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-double Milliseconds(const FILETIME& time) {
-  return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
-                             time.dwLowDateTime) /
-         1e4;
-}
-
 Run Observe(const std::wstring& program, DWORD settleMs) {
   std::wstring commandLine = L"\"" + program + L"\"";
   const std::wstring directory = Directory(program);
@@ -184,17 +184,11 @@ Run Observe(const std::wstring& program, DWORD settleMs) {
   WaitForInputIdle(process.hProcess, 20000);
   run.idleMs = Now() - start;
   Sleep(settleMs);
-  PROCESS_MEMORY_COUNTERS_EX memory{};
+  PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
-  if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                           sizeof memory)) {
+  if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
     run.peakMb = Megabytes(memory.PeakWorkingSetSize);
     run.workingMb = Megabytes(memory.WorkingSetSize);
-    run.privateMb = Megabytes(memory.PrivateUsage);
-  }
-  FILETIME created, ended, kernel, user;
-  if (GetProcessTimes(process.hProcess, &created, &ended, &kernel, &user)) {
-    run.cpuMs = Milliseconds(kernel) + Milliseconds(user);
   }
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 10000);
@@ -216,9 +210,8 @@ struct Figure {
 };
 
 const Figure kFigures[] = {
-    {L"shown", &Run::shownMs},        {L"focused", &Run::focusedMs}, {L"idle", &Run::idleMs},
-    {L"CPU ms", &Run::cpuMs},         {L"peak WS MB", &Run::peakMb}, {L"WS MB", &Run::workingMb},
-    {L"private MB", &Run::privateMb},
+    {L"shown", &Run::shownMs},     {L"focused", &Run::focusedMs}, {L"idle", &Run::idleMs},
+    {L"peak WS MB", &Run::peakMb}, {L"WS MB", &Run::workingMb},
 };
 
 double MedianOf(const std::vector<Run>& runs, double Run::*field) {
@@ -241,6 +234,15 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < options.runs; ++i) {
     drill.push_back(Observe(options.program, options.settleMs));
     bare.push_back(Observe(options.bare, options.settleMs));
+    if (options.verbose) {
+      for (const Run* run : {&drill.back(), &bare.back()}) {
+        std::wprintf(L"%-10ls", run == &bare.back() ? L"bare" : L"cifrozor");
+        for (const Figure& figure : kFigures) {
+          std::wprintf(L"%11.1f", (*run).*figure.field);
+        }
+        std::wprintf(L"\n");
+      }
+    }
   }
 
   std::wprintf(L"%d runs each, alternating; medians (ms from CreateProcess, MB)\n", options.runs);
