@@ -15,7 +15,7 @@
 //            (WaitForInputIdle called once the focus is seen).
 // --settle milliseconds after the focus (400 unless given) the peak and the
 // current working set are read with GetProcessMemoryInfo (under wine: the
-// figures of the program's Unix process), then the process is ended.
+// figures of the program's Unix process), then the program's window is closed.
 // Processor time is not measured: wine's GetProcessTimes gave the caller's
 // own times for another process. --verbose prints every run.
 #include <windows.h>
@@ -190,8 +190,13 @@ Run Observe(const std::wstring& program, DWORD settleMs) {
     run.peakMb = Megabytes(memory.PeakWorkingSetSize);
     run.workingMb = Megabytes(memory.WorkingSetSize);
   }
-  TerminateProcess(process.hProcess, 0);
-  WaitForSingleObject(process.hProcess, 10000);
+  // Closed as a user closes it, so that it leaves nothing behind in the
+  // system's processes; ended only if it does not go.
+  PostMessageW(GetAncestor(search.focus, GA_ROOT), WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+  }
   CloseHandle(process.hProcess);
   // The window manager and the display forget the windows before the next run.
   Sleep(200);
