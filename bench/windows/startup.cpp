@@ -3,10 +3,13 @@
 // Start-up of the drill against the floor a bare Windows window sets, the two
 // programs started in turn, observed from outside under the same system (run
 // it under wine with a running wineserver and a window manager):
-//   startup [--runs N] [--warmup N] [--settle MS] [--program EXE] [--bare EXE] [--verbose]
+//   startup [--runs N] [--warmup N] [--settle MS] [--poll MS] [--program EXE] [--bare EXE]
+//   [--verbose]
 // The programs default to the drill at the top of the build tree
 // (..\cifrozor.exe from this program) and bare_window.exe beside this program.
 //
+// The windows are looked at whenever a window is shown or takes the focus
+// (window events), and every --poll milliseconds (50 unless given).
 // Per run, in milliseconds from just before CreateProcess:
 //   shown    a visible top-level window of the process exists;
 //   focused  the keyboard focus of that window's thread is on a visible edit
@@ -36,6 +39,7 @@ struct Options {
   int runs = 20;
   int warmup = 2;
   DWORD settleMs = 400;
+  DWORD pollMs = 50;
   std::wstring program;
   std::wstring bare;
   bool verbose = false;
@@ -94,7 +98,8 @@ Options ReadOptions(int argc, wchar_t** argv) {
     }
     if (i + 1 >= argc) {
       Fail(
-          L"usage: startup [--runs N] [--warmup N] [--settle MS] [--program EXE] [--bare EXE] "
+          L"usage: startup [--runs N] [--warmup N] [--settle MS] [--poll MS] [--program EXE] "
+          L"[--bare EXE] "
           L"[--verbose]");
     }
     const wchar_t* value = argv[++i];
@@ -102,6 +107,8 @@ Options ReadOptions(int argc, wchar_t** argv) {
       options.runs = std::max(1, _wtoi(value));
     } else if (flag == L"--warmup") {
       options.warmup = std::max(0, _wtoi(value));
+    } else if (flag == L"--poll") {
+      options.pollMs = static_cast<DWORD>(std::max(1, _wtoi(value)));
     } else if (flag == L"--settle") {
       options.settleMs = static_cast<DWORD>(std::max(0, _wtoi(value)));
     } else if (flag == L"--program") {
@@ -145,11 +152,14 @@ BOOL CALLBACK Visit(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+// Wakes the watcher's wait: a window was shown or hidden, or took the focus.
+void CALLBACK WindowEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {}
+
 double Megabytes(SIZE_T bytes) {
   return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-Run Observe(const std::wstring& program, DWORD settleMs) {
+Run Observe(const std::wstring& program, const Options& options) {
   std::wstring commandLine = L"\"" + program + L"\"";
   const std::wstring directory = Directory(program);
   STARTUPINFOW startup{};
@@ -173,8 +183,13 @@ Run Observe(const std::wstring& program, DWORD settleMs) {
       run.focusedMs = now;
       break;
     }
-    if (WaitForSingleObject(process.hProcess, 2) == WAIT_OBJECT_0) {
+    if (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, options.pollMs, QS_ALLINPUT) ==
+        WAIT_OBJECT_0) {
       Fail(program + L" ended before its edit box had the focus");
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
     }
     if (now > 20000) {
       TerminateProcess(process.hProcess, 1);
@@ -183,7 +198,7 @@ Run Observe(const std::wstring& program, DWORD settleMs) {
   }
   WaitForInputIdle(process.hProcess, 20000);
   run.idleMs = Now() - start;
-  Sleep(settleMs);
+  Sleep(options.settleMs);
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
@@ -231,14 +246,20 @@ double MedianOf(const std::vector<Run>& runs, double Run::*field) {
 
 int wmain(int argc, wchar_t** argv) {
   const Options options = ReadOptions(argc, argv);
+  // The system's window events wake the watcher as a window of the program
+  // shows or takes the focus, so that it need not look often: looking costs
+  // the server's time, which the program needs to create its windows.
+  const HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS, nullptr, WindowEvent, 0, 0,
+                      WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
   std::vector<Run> drill, bare;
   for (int i = 0; i < options.warmup; ++i) {
-    Observe(options.program, options.settleMs);
-    Observe(options.bare, options.settleMs);
+    Observe(options.program, options);
+    Observe(options.bare, options);
   }
   for (int i = 0; i < options.runs; ++i) {
-    drill.push_back(Observe(options.program, options.settleMs));
-    bare.push_back(Observe(options.bare, options.settleMs));
+    drill.push_back(Observe(options.program, options));
+    bare.push_back(Observe(options.bare, options));
     if (options.verbose) {
       for (const Run* run : {&drill.back(), &bare.back()}) {
         std::wprintf(L"%-10ls", run == &bare.back() ? L"bare" : L"cifrozor");
@@ -250,6 +271,9 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
+  if (hook != nullptr) {
+    UnhookWinEvent(hook);
+  }
   std::wprintf(L"%d runs each, alternating; medians (ms from CreateProcess, MB)\n", options.runs);
   std::wprintf(L"%-10ls", L"median");
   for (const Figure& figure : kFigures) {
