@@ -67,6 +67,50 @@ TEST_F(CommandLine, FillsTheSettingsWhichTheFirstShowingRepairs) {
   }
 }
 
+// Command lines a careless or hostile caller may give: each ends in the same
+// fallback, error box or empty run on every platform, and the program goes
+// on.
+TEST_F(CommandLine, HostileArgumentsEndInTheirFallbacksOrErrorBoxes) {
+  struct Hostile {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* limit;  // the bound the first showing leaves
+    const char* error;  // the error box's text; null: none
+    int cards;
+  };
+  const Hostile cases[] = {
+      {"bound of 100,000 digits", {std::string(100'000, '9')}, "-9", nullptr, 1},
+      {"bound beyond the extended range", {"1E5000"}, "-9", nullptr, 1},
+      {"bound whose hundredfold overflows",
+       {"1E4932"},
+       "1E4932",
+       "Invalid floating point operation",
+       0},
+      {"digits -400", {"9", "-400"}, "9", "Floating point overflow", 0},
+      {"tasks -2147483648", {"9", "2", "-2147483648"}, "9", nullptr, 0},
+      {"tasks $FFFFFFFF", {"9", "2", "$FFFFFFFF"}, "9", nullptr, 0},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartProgram(c.arguments);
+    const std::vector<guitest::Box> boxes = TakeBoxes();
+    if (c.error == nullptr) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].title, "Цифрозор - Десятичные дроби");
+      EXPECT_EQ(boxes[0].text, c.error);
+      EXPECT_EQ(boxes[0].icon, guitest::BoxIcon::kError);
+    }
+    EXPECT_EQ(PreferencesForm->iptLimit->Text(), c.limit);
+    EXPECT_EQ(CardCount(), c.cards);
+    // The program goes on: the clock ticks.
+    const int before = elapsedSeconds;
+    EXPECT_TRUE(guitest::WaitUntil([before] { return elapsedSeconds > before; }, 3000));
+    StopProgram();
+  }
+}
+
 TEST_F(CommandLine, HelpOpensOverTheFirstCardWithTheClockCounting) {
   int cardsWhileOpen = -1;
   vcl::TTimer probe(nullptr);
