@@ -233,6 +233,15 @@ class MainWindow:
         check(self.window is not None, "the main window is gone")
         return self
 
+    def wait_fills_screen(self):
+        """Waits for the main window to fill the screen: wine has been seen to
+        list a just-shown window at a passing size while the window manager
+        took it."""
+        screen = (0, 0, self.session.width, self.session.height)
+        h.wait_for(lambda: self.read().window.box == screen, 5,
+                   f"the main window to fill the {screen[2]}x{screen[3]} screen",
+                   seen=lambda: self.read().window.box)
+
     def strips(self):
         """The title strip, the status strip, the button column and the work
         area, told apart by their places."""
@@ -458,8 +467,7 @@ def three_cards(session):
     corners cut and closes with its cross; the exit cross ends the program."""
     session.launch("9", "2", "3")
     window = MainWindow(session)
-    check(window.window.box == (0, 0, session.width, session.height),
-          f"the main window at {window.window.box} on a {session.width}x{session.height} screen")
+    window.wait_fills_screen()
     check("active" in window.window.state, f"the main window is not active: {window.window}")
     card, task = window.wait_open_card(1)
     check(s.DEFAULT_EXPRESSION.match(card.expression), f"expression {card.expression!r}")
@@ -859,8 +867,7 @@ def high_density(session):
     pixels."""
     session.launch("9", "2", "3")
     window = MainWindow(session)
-    check(window.window.box == (0, 0, session.width, session.height),
-          f"the main window at {window.window.box} on a {session.width}x{session.height} screen")
+    window.wait_fills_screen()
     card, _ = window.wait_open_card(1)
     scale = session.scale
     # The screen's width in design pixels.
