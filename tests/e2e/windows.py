@@ -39,6 +39,7 @@ SKY_BLUE = (166, 202, 240)
 class Window:
     depth: int
     handle: str
+    owner: str  # the owning window's handle, "0" for none
     process: int
     kind: str  # the window class
     x: int
@@ -92,9 +93,10 @@ def parse_tree(listing):
     """The top-level windows of a wintree listing, each with its children."""
     tops, path = [], []
     for line in listing.splitlines():
-        depth, handle, process, kind, x, y, width, height, state, text = line.split("\t", 9)
-        window = Window(int(depth), handle, int(process), kind, int(x), int(y), int(width),
-                        int(height), set() if state == "-" else set(state.split(",")),
+        (depth, handle, owner, process, kind, x, y, width, height, state,
+         text) = line.split("\t", 10)
+        window = Window(int(depth), handle, owner, int(process), kind, int(x), int(y),
+                        int(width), int(height), set() if state == "-" else set(state.split(",")),
                         _unescape(text))
         del path[window.depth:]
         (path[-1].children if path else tops).append(window)
@@ -156,12 +158,13 @@ class WineSession(h.Session):
                            env=self._base_env("wine"), timeout=60, check=False)
         super().close()
 
-    def launch(self, *args, program=None):
+    def launch(self, *args, program=None, stderr=None):
         """Starts the program (or another exe) under wine; app_process is the
-        wine process, which ends with the program's exit status."""
+        wine process, which ends with the program's exit status. Its standard
+        error (and wine's) goes to stderr if given."""
         program = program or self.program
         self.app_process = self._spawn("cifrozor", self._wine_args("--", program, *args),
-                                       self._base_env("wine"), service=False)
+                                       self._base_env("wine"), service=False, stderr=stderr)
         self.app_pid = self.app_process.pid
         h.log(f"started {os.path.basename(program)} {' '.join(args)} under wine")
         return self

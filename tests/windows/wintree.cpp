@@ -6,9 +6,11 @@
 // file name of its exe, in any case) or of that process, or of every process,
 // each followed by all its child windows, in the system's order (front to
 // back). One window a line, UTF-8, fields separated by tabs:
-//   depth  handle  process  class  x  y  width  height  state  text
+//   depth  handle  owner  process  class  x  y  width  height  state  text
 // depth is 0 for a top-level window, 1 for its children and so on; handle is
-// hexadecimal; x and y are the window's top-left corner on the screen and
+// hexadecimal, and so is owner, the handle of the window that owns a
+// top-level window (a dialog's or a message box's owner), 0 for none and for
+// a child window; x and y are the window's top-left corner on the screen and
 // width and height its outer size, in screen pixels; state is a
 // comma-separated list of the words visible, enabled, focused (the control
 // with the keyboard focus of its thread), active (the active top-level
@@ -182,9 +184,11 @@ void PrintWindow(HWND window, int depth) {
   const std::wstring class_name = ClassName(window);
   RECT box{};
   GetWindowRect(window, &box);
+  const HWND owner = depth == 0 ? GetWindow(window, GW_OWNER) : nullptr;
   wchar_t numbers[160];
-  std::swprintf(numbers, 160, L"%d\t%llx\t%lu\t", depth,
+  std::swprintf(numbers, 160, L"%d\t%llx\t%llx\t%lu\t", depth,
                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)),
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(owner)),
                 static_cast<unsigned long>(process));
   std::wstring line = numbers;
   line += Escaped(class_name);

@@ -16,7 +16,8 @@ constexpr wchar_t kReadyEvent[] = L"cifrozor-wintree-test-ready";
 
 // The fixture's windows: a captioned top-level window with a focused edit box
 // holding a comma, a read-only one with a tab and a backslash, a checked and
-// an unchecked check box, a disabled button and a hidden label.
+// an unchecked check box, a disabled button and a hidden label; and a
+// captioned window that the first one owns, as a dialog is owned.
 int ShowWindows() {
   const HWND top = CreateWindowExW(0, L"STATIC", L"Проба - окна", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                    40, 30, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -31,6 +32,8 @@ int ShowWindows() {
   child(L"BUTTON", L"Вычитание", WS_VISIBLE | BS_AUTOCHECKBOX, 100);
   child(L"BUTTON", L"Сохранить", WS_VISIBLE | WS_DISABLED, 130);
   child(L"STATIC", L"скрыта", 0, 160);
+  CreateWindowExW(0, L"STATIC", L"Проба - диалог", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 80, 60,
+                  200, 100, top, nullptr, nullptr, nullptr);
   SetForegroundWindow(top);
   SetFocus(answer);
   const HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, kReadyEvent);
@@ -131,36 +134,43 @@ TEST_F(WindowTree, ListsTheWindowsOfOneProcessWithTheirStateAndText) {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     const std::vector<std::string> fields = Fields(line);
-    ASSERT_EQ(fields.size(), 10u) << line;
-    EXPECT_EQ(fields[2], std::to_string(windows_.dwProcessId)) << line;
-    by_text[fields[9]] = fields;
+    ASSERT_EQ(fields.size(), 11u) << line;
+    EXPECT_EQ(fields[3], std::to_string(windows_.dwProcessId)) << line;
+    by_text[fields[10]] = fields;
   }
   const auto row = [&](const std::string& text) {
     const auto found = by_text.find(text);
-    return found == by_text.end() ? std::vector<std::string>(10, "(missing)") : found->second;
+    return found == by_text.end() ? std::vector<std::string>(11, "(missing)") : found->second;
   };
 
   const std::vector<std::string> top = row("Проба - окна");
   EXPECT_EQ(top[0], "0");
-  EXPECT_EQ(top[3], "Static");
-  EXPECT_EQ((std::vector<std::string>(top.begin() + 4, top.begin() + 8)),
+  EXPECT_EQ(top[2], "0");
+  EXPECT_EQ(top[4], "Static");
+  EXPECT_EQ((std::vector<std::string>(top.begin() + 5, top.begin() + 9)),
             (std::vector<std::string>{"40", "30", "400", "300"}));
-  EXPECT_EQ(top[8], "visible,enabled,active");
+  EXPECT_EQ(top[9], "visible,enabled,active");
 
   const std::vector<std::string> answer = row("1,5");
   EXPECT_EQ(answer[0], "1");
-  EXPECT_EQ(answer[3], "Edit");
-  EXPECT_EQ(answer[8], "visible,enabled,focused");
-  EXPECT_EQ(row("a\\tb\\\\c")[8], "visible,enabled,readonly");
-  EXPECT_EQ(row("Сложение")[8], "visible,enabled,checked");
-  EXPECT_EQ(row("Вычитание")[8], "visible,enabled");
-  EXPECT_EQ(row("Сохранить")[8], "visible");
-  EXPECT_EQ(row("скрыта")[8], "enabled");
+  EXPECT_EQ(answer[2], "0");
+  EXPECT_EQ(answer[4], "Edit");
+  EXPECT_EQ(answer[9], "visible,enabled,focused");
+  EXPECT_EQ(row("a\\tb\\\\c")[9], "visible,enabled,readonly");
+  EXPECT_EQ(row("Сложение")[9], "visible,enabled,checked");
+  EXPECT_EQ(row("Вычитание")[9], "visible,enabled");
+  EXPECT_EQ(row("Сохранить")[9], "visible");
+  EXPECT_EQ(row("скрыта")[9], "enabled");
+
+  // The owned window names its owner; it is a top-level window of its own.
+  const std::vector<std::string> dialog = row("Проба - диалог");
+  EXPECT_EQ(dialog[0], "0");
+  EXPECT_EQ(dialog[2], top[1]);
 
   // A child's position is on the screen: right of and below its window's
   // corner by the frame and the caption.
-  EXPECT_GT(std::stoi(answer[4]), std::stoi(top[4]));
   EXPECT_GT(std::stoi(answer[5]), std::stoi(top[5]));
+  EXPECT_GT(std::stoi(answer[6]), std::stoi(top[6]));
 }
 
 TEST_F(WindowTree, FindsAProgramByItsFileNameInAnyCase) {
