@@ -22,9 +22,9 @@ import monkey as m
 import scenarios as s
 import windows as w
 
-# Fewer and shorter seeds than on Linux: every reading runs a program under
-# wine, and the whole stays within about two minutes.
-FIXED_SEEDS = (6, 11)
+# The Linux pupil's seeds, each half as long: the whole, with a fresh seed,
+# stays within about two minutes.
+FIXED_SEEDS = m.FIXED_SEEDS
 STEPS = 30
 FIELD_NAMES = (m.BOUND, m.DIGITS, m.TASKS)  # top to bottom
 
