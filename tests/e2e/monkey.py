@@ -87,6 +87,9 @@ class Control:
             self._box = self._box()
         return self._box
 
+    def named(self, what):
+        return Control(what, self._box, self.text, self.focused)
+
     def contains(self, point):
         left, top, width, height = self.box
         return left <= point[0] < left + width and top <= point[1] < top + height
@@ -147,6 +150,7 @@ class Screen:
     cards: list = field(default_factory=list)
     counts: list = field(default_factory=list)
     clock: str = ""
+    listing: object = None  # what the reader read, for its own checks
 
     def state(self):
         """What the pupil's next action may change, without the clock."""
@@ -213,15 +217,15 @@ class Monkey:
         the main window."""
         screen = self.screen
         if screen.alert is not None:
-            return [Control("message box " + b.what, b._box) for b in screen.alert]
+            return [b.named("message box " + b.what) for b in screen.alert]
         found = []
         if screen.settings is not None:
-            found += [Control("settings " + c.what, c._box) for c in screen.settings.controls]
-        found += [Control("button " + name, screen.buttons[name]._box)
+            found += [c.named("settings " + c.what) for c in screen.settings.controls]
+        found += [screen.buttons[name].named("button " + name)
                   for name in (SETTINGS_BUTTON, NEW_TEST_BUTTON)]
         for index, card in enumerate(screen.cards, start=1):
-            found.append(Control(f"answer box {index}", card.answer._box))
-            found.append(Control(f"card {index}", card.panel._box))
+            found.append(card.answer.named(f"answer box {index}"))
+            found.append(card.panel.named(f"card {index}"))
         return found
 
     def step(self, number):

@@ -59,8 +59,7 @@ class WintreeReader:
             alert=([self.control(b.text, b) for b in alerts[0].find("Button", visible=True)]
                    if alerts else None),
             settings=self.settings(dialogs[0]) if dialogs else None,
-            buttons={})
-        screen.tops = tops
+            buttons={}, listing=tops)
         if not mains:
             return screen
         # The main window's reading of windows.py, on this listing.
@@ -115,14 +114,14 @@ class WintreeReader:
         """The program's shown top-level windows from back to front, each with
         its owner."""
         return [(t.handle, t.text, None if t.owner == "0" else t.owner)
-                for t in reversed(screen.tops)]
+                for t in reversed(screen.listing)]
 
     def check_more(self, screen):
         """While a modal window is open, the window it belongs to takes no
         input: its owner is disabled."""
-        for top in screen.tops:
+        for top in screen.listing:
             if top.owner != "0" and top.text in screen.modal:
-                owner = [t for t in screen.tops if t.handle == top.owner]
+                owner = [t for t in screen.listing if t.handle == top.owner]
                 h.check(not owner or "enabled" not in owner[0].state,
                         f"{owner and str(owner[0])} takes input under {top}")
 
