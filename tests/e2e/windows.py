@@ -231,6 +231,14 @@ class MainWindow:
         self.window = h.wait_for(lambda: session.top(h.MAIN_TITLE, "CifrozorControl"), timeout,
                                  "the main window")
 
+    @classmethod
+    def of(cls, session, window):
+        """The main window as one listing shows it, for reading without
+        listing the windows again."""
+        main = cls.__new__(cls)
+        main.session, main.window = session, window
+        return main
+
     def read(self):
         self.window = self.session.top(h.MAIN_TITLE, "CifrozorControl")
         check(self.window is not None, "the main window is gone")
@@ -531,7 +539,6 @@ def help_box(session):
     first run; after OK the first card takes the typing."""
     session.launch("/?")
     box = h.wait_for(lambda: session.top(HELP_BOX), 20, "the help box")
-    opened = time.monotonic()
     texts = [c.text for c in box.find("Static", visible=True)]
     check(s.HELP_TEXT in texts, f"the help box says {texts}")
     buttons = box.find("Button", visible=True)
@@ -552,8 +559,19 @@ def help_box(session):
           f"the help text runs into its label's edges: ink {ink} in {label.box}")
 
     # The first run began before the box: its clock counts while the box is
-    # open, and after OK its first card is there and takes the typing.
-    time.sleep(max(0.0, 2.3 - (time.monotonic() - opened)))
+    # open (in the main window, which is listed while hidden), and after OK
+    # its first card is there and takes the typing.
+    def hidden_clock():
+        mains = [w for w in session.windows() if w.text == h.MAIN_TITLE
+                 and w.kind == "CifrozorControl"]
+        check(len(mains) == 1, f"main windows: {[str(w) for w in mains]}")
+        check(session.top(HELP_BOX) is not None, "the help box closed by itself")
+        clocks = [c.text for c in mains[0].find("Static") if s.CLOCK.match(c.text)]
+        check(len(clocks) == 1, f"clocks in the main window: {clocks}")
+        return clocks[0]
+
+    h.wait_for(lambda: hidden_clock() >= "00:01", 5, "the clock to count under the help box",
+               seen=hidden_clock)
     session.click_window(buttons[0])
     window = MainWindow(session)
     clock = window.clock()
@@ -632,8 +650,9 @@ def settings_saved(session):
     toggle(session, "умножение", True)
     toggle(session, "сложение", False)
     toggle(session, "вычитание", False)
+    # Clicks are handled in order: once the next one has taken effect, so
+    # has this one, and the check of all the boxes below sees what it did.
     session.click_window(settings_boxes(settings_window(session))["умножение"])
-    time.sleep(0.3)
     toggle(session, "есть", True)
     chosen = (["5", "0", "4"],
               {"есть": True, "сложение": False, "вычитание": False, "умножение": True})
@@ -747,8 +766,10 @@ def long_test(session):
         seen |= {i for i, card in enumerate(cards) if in_view(window, card)}
         if len(seen) == tasks:
             break
+        top_card = cards[0].box[1]
         session.xdotool("click", "5")
-        time.sleep(0.1)
+        h.wait_for(lambda: window.read().cards()[0].box[1] < top_card, 5,
+                   "the wheel to scroll the cards up", seen=lambda: window.read().cards()[0])
     check(len(seen) == tasks, f"cards never in view: {sorted(set(range(tasks)) - seen)}")
     session.screenshot("scrolled")
 
@@ -794,7 +815,7 @@ def layout_pixels(session):
     h.wait_for(lambda: window.read().cards()[3].typed == "8", 5, "8 in the box")
     # No pointer over a button: a flat button framed by the hover differs.
     session.move_pointer(session.width // 2, session.height // 2)
-    time.sleep(0.3)
+    wait_unhovered(session, window)
     shot = session.screenshot("layout")
     cards = window.read().cards()
 
@@ -858,6 +879,20 @@ def layout_pixels(session):
           f"the typed text starts {offset} px inside the box, not after the edge and 3 px")
 
 
+def wait_unhovered(session, window):
+    """Waits until none of the flat buttons shows the raised edge (white
+    above, grey below) that it draws while the pointer is over it."""
+    buttons = [window.read().exit_button(), *window.buttons()]
+
+    def raised():
+        screen = session.grab()
+        return [str(b) for b in buttons
+                if h.pixel(screen, b.x + b.width // 2, b.y) == (255, 255, 255)
+                and h.pixel(screen, b.x + b.width // 2, b.y + b.height - 1) == (160, 160, 160)]
+
+    h.wait_for(lambda: not raised(), 5, "the buttons without the pointer's frame", seen=raised)
+
+
 def close_to(box, design, scale):
     """A box on the screen is the design box scaled, within a pixel of
     rounding."""
@@ -888,7 +923,7 @@ def high_density(session):
         check(close_to(control.box, box, scale),
               f"the {name} at {control.box}, expected {scale} x {box}")
     session.move_pointer(session.width // 2, session.height // 2)
-    time.sleep(0.3)
+    wait_unhovered(session, window)
     shot = session.screenshot(f"dpi-{session.dpi}")
     for x, y in ((4, 4), (session.width - session.px(130), session.height - 5),
                  (session.width // 2, session.height // 2)):

@@ -63,8 +63,7 @@ class WintreeReader:
         if not mains:
             return screen
         # The main window's reading of windows.py, on this listing.
-        window = w.MainWindow.__new__(w.MainWindow)
-        window.session, window.window = self.session, mains[0]
+        window = w.MainWindow.of(self.session, mains[0])
         settings, new = window.buttons()
         screen.buttons = {m.SETTINGS_BUTTON: self.control("Настройка", settings),
                           m.NEW_TEST_BUTTON: self.control("Новая задача", new),
