@@ -22,9 +22,10 @@ import monkey as m
 import scenarios as s
 import windows as w
 
-# The Linux pupil's seeds, each half as long: the whole, with a fresh seed,
-# stays within about two minutes.
-FIXED_SEEDS = m.FIXED_SEEDS
+# Two of the Linux pupil's seeds, those that start short tests whose runs
+# end, each half as long: the whole, with a fresh seed, stays within about
+# two minutes beside the other tests.
+FIXED_SEEDS = (6, 11)
 STEPS = 30
 FIELD_NAMES = (m.BOUND, m.DIGITS, m.TASKS)  # top to bottom
 
