@@ -274,12 +274,11 @@ uint32_t PixelOf(vcl::TControl* control, int x, int y) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PumpWaiting();
-  RECT bounds{};
-  GetWindowRect(window, &bounds);
-  HDC screen = GetDC(nullptr);
-  const COLORREF color =
-      GetPixel(screen, bounds.left + vcl::win32::ToDevice(x), bounds.top + vcl::win32::ToDevice(y));
-  ReleaseDC(nullptr, screen);
+  // The window's own surface, border included: what the control painted,
+  // whether or not the X server has shown the window yet.
+  HDC surface = GetWindowDC(window);
+  const COLORREF color = GetPixel(surface, vcl::win32::ToDevice(x), vcl::win32::ToDevice(y));
+  ReleaseDC(window, surface);
   return Rgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
