@@ -9,10 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "controls.h"
 #include "forms.h"
 #include "peer.h"
+// After the layer's headers (see win32.h).
+#include <shellapi.h>
 
 namespace {
 
@@ -348,6 +352,56 @@ TEST_F(CoreTest, AMessageBoxShowsItsIconOnlyForErrorsAndLeavesTheWindowsBeneathA
   EXPECT_TRUE(seen.icon);
   EXPECT_TRUE(IsWindow(labelWindow));
   delete timer;
+}
+
+// The program splits its command line itself, by the system's rules: the
+// program's name ends at its closing quote or first blank, whatever
+// backslashes it holds; 2n backslashes before a quote are n and the quote
+// opens or closes a quoted part, 2n+1 are n and a quote; other backslashes
+// stay; a doubled quote inside a quoted part is one quote.
+TEST(CommandLine, IsSplitAsTheSystemSplitsIt) {
+  const wchar_t* const lines[] = {
+      L"prog.exe",
+      L"prog.exe 9 2 9",
+      L"prog.exe   9\t 2  ",
+      L"\"C:\\Program Files\\prog.exe\" /? 2",
+      L"\"C:\\dir\\\" 1",
+      L"C:\\a\\\"b\" c",
+      L"\"prog\"x y",
+      L"\"unclosed name",
+      L"p \"a b\" c",
+      L"p \"\" \"\"",
+      L"p a\"b c\"d",
+      L"p \\\\\\\"a",
+      L"p \\\\\"a b\"",
+      L"p a\\\\b \\\\\\\\ c\\",
+      L"p \"a\\\" b\"",
+      L"p \"a\"\"b\" c",
+      L"p \"a\"\"\"b c\"",
+      L"p \"\"\"a\"\"\" b",
+      L"p a\"\"b",
+      L"p \"\"\"\"",
+      L"p \"unclosed \\\"x",
+      L"p \"\\\\\" x",
+      L"p 4,5 -1 \u0414\u0440\u043e\u0431\u0438",
+      L"p \u3000x",
+  };
+  for (const wchar_t* line : lines) {
+    SCOPED_TRACE(vcl::win32::Narrow(line));
+    int count = 0;
+    LPWSTR* expected = CommandLineToArgvW(line, &count);
+    ASSERT_NE(expected, nullptr);
+    const std::vector<std::wstring> split = vcl::win32::SplitCommandLine(line);
+    EXPECT_EQ(split, std::vector<std::wstring>(expected, expected + count));
+    LocalFree(expected);
+  }
+  // An empty line names the program itself.
+  int count = 0;
+  LPWSTR* expected = CommandLineToArgvW(L"", &count);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(vcl::win32::SplitCommandLine(L""), std::vector<std::wstring>{expected[0]});
+  LocalFree(expected);
 }
 
 }  // namespace
