@@ -352,7 +352,8 @@ std::vector<std::string> platform::CommandLine(int, char**) {
 ApplicationPeer* platform::StartApplication(const std::string&) {
   BecomeDpiAware();
   auto* peer = new ApplicationPeer;
-  // The pictures' decoder is a COM object.
+  // The accessibility objects the windows hand out (the status bar's, UI
+  // Automation's providers) are COM objects served on this thread.
   peer->comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
