@@ -15,35 +15,15 @@
 #include "controls.h"
 #include "forms.h"
 #include "peer.h"
+#include "pump.h"
 // After the layer's headers (see win32.h).
 #include <shellapi.h>
 
 namespace {
 
 using vcl::win32::WindowOf;
-
-// Dispatches what is waiting, through the layer's own loop step, until done
-// holds or about rounds times 10 ms passed.
-bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
-  for (int round = 0; round < rounds && !done(); ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (!vcl::win32::PreTranslate(message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-    }
-    vcl::win32::DeleteDeferredPeers();
-    if (!done()) {
-      Sleep(10);
-    }
-  }
-  return done();
-}
-
-void PumpFor(int rounds) {
-  PumpUntil([] { return false; }, rounds);
-}
+using wintest::PumpFor;
+using wintest::PumpUntil;
 
 class TestForm : public vcl::TForm {
  public:
@@ -71,7 +51,7 @@ class CoreTest : public ::testing::Test {
   void SetUp() override { form = Show(40, 40); }
   void TearDown() override {
     delete form;
-    PumpFor(10);
+    PumpFor(100);
   }
 
   static std::unique_ptr<TestForm> MakeForm(int left, int top) {
@@ -260,13 +240,13 @@ TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {
   timer->SetEnabled(false);
   const int stopped = ticks;
   // Ten periods pass without a tick.
-  PumpFor(20);
+  PumpFor(200);
   EXPECT_EQ(ticks, stopped);
   timer->SetEnabled(true);
   EXPECT_TRUE(PumpUntil([&ticks, stopped] { return ticks > stopped; }));
   delete timer;
   const int gone = ticks;
-  PumpFor(20);
+  PumpFor(200);
   EXPECT_EQ(ticks, gone);
 }
 
