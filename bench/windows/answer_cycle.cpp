@@ -29,21 +29,9 @@
 // The layer's headers come before the system's (in peer.h), whose macros
 // would rename their names.
 #include "peer.h"
+#include "pump.h"
 
 namespace {
-
-// Dispatches every waiting message, paints included, as the program's own
-// loop does.
-void DispatchWaiting() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (!vcl::win32::PreTranslate(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    vcl::win32::DeleteDeferredPeers();
-  }
-}
 
 double ThreadCpuMs() {
   FILETIME created, ended, kernel, user;
@@ -98,10 +86,7 @@ int main(int argc, char** argv) {
   MainForm->ShowForm();
   // The window is activated through its messages; the first card's box then
   // has the focus.
-  for (int i = 0; i < 1000 && FocusedName().empty(); ++i) {
-    DispatchWaiting();
-    Sleep(5);
-  }
+  wintest::PumpUntil([] { return !FocusedName().empty(); }, 5000);
 
   std::vector<double> wall, cpu;
   for (int answered = 0; answered < tasks; ++answered) {
@@ -126,7 +111,7 @@ int main(int argc, char** argv) {
     // Enter's key message; translating it adds its character, as typing does.
     PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(box, WM_KEYUP, VK_RETURN, 0xC0000001);
-    DispatchWaiting();
+    wintest::DispatchWaiting();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     cpu.push_back(ThreadCpuMs() - cpuStart);
     wall.push_back(took.count());

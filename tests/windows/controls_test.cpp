@@ -13,33 +13,22 @@
 
 #include "controls.h"
 #include "forms.h"
+#include "gui_test.h"
 #include "kinds.h"
+#include "pump.h"
 // After the layer's headers, as windows.h.
 #include <oleacc.h>
 
 namespace {
 
+using guitest::Place;
 using vcl::win32::WindowOf;
-
-// Dispatches what is waiting, until done holds or the rounds (of about 10 ms)
-// are over.
-bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
-  for (int round = 0; round < rounds && !done(); ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (!done()) {
-      Sleep(10);
-    }
-  }
-  return done();
-}
+using wintest::PumpFor;
+using wintest::PumpUntil;
 
 // Lets the windows settle for about a fifth of a second.
 void Pump() {
-  PumpUntil([] { return false; }, 20);
+  PumpFor(200);
 }
 
 std::wstring TextOf(HWND window) {
@@ -68,14 +57,6 @@ class TestForm : public vcl::TForm {
  public:
   TestForm() : TForm(nullptr) {}
 };
-
-template <class T>
-T* Place(vcl::TWinControl* parent, int left, int top, int width, int height) {
-  auto* control = new T(parent);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
 
 class ControlsTest : public ::testing::Test {
  protected:

@@ -9,37 +9,21 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "controls.h"
 #include "forms.h"
 #include "peer.h"
+#include "pump.h"
+// After the layer's headers (see win32.h).
+#include <shellapi.h>
 
 namespace {
 
 using vcl::win32::WindowOf;
-
-// Dispatches what is waiting, through the layer's own loop step, until done
-// holds or about rounds times 10 ms passed.
-bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
-  for (int round = 0; round < rounds && !done(); ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (!vcl::win32::PreTranslate(message)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-    }
-    vcl::win32::DeleteDeferredPeers();
-    if (!done()) {
-      Sleep(10);
-    }
-  }
-  return done();
-}
-
-void PumpFor(int rounds) {
-  PumpUntil([] { return false; }, rounds);
-}
+using wintest::PumpFor;
+using wintest::PumpUntil;
 
 class TestForm : public vcl::TForm {
  public:
@@ -67,7 +51,7 @@ class CoreTest : public ::testing::Test {
   void SetUp() override { form = Show(40, 40); }
   void TearDown() override {
     delete form;
-    PumpFor(10);
+    PumpFor(100);
   }
 
   static std::unique_ptr<TestForm> MakeForm(int left, int top) {
@@ -256,13 +240,13 @@ TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {
   timer->SetEnabled(false);
   const int stopped = ticks;
   // Ten periods pass without a tick.
-  PumpFor(20);
+  PumpFor(200);
   EXPECT_EQ(ticks, stopped);
   timer->SetEnabled(true);
   EXPECT_TRUE(PumpUntil([&ticks, stopped] { return ticks > stopped; }));
   delete timer;
   const int gone = ticks;
-  PumpFor(20);
+  PumpFor(200);
   EXPECT_EQ(ticks, gone);
 }
 
@@ -348,6 +332,56 @@ TEST_F(CoreTest, AMessageBoxShowsItsIconOnlyForErrorsAndLeavesTheWindowsBeneathA
   EXPECT_TRUE(seen.icon);
   EXPECT_TRUE(IsWindow(labelWindow));
   delete timer;
+}
+
+// The program splits its command line itself, by the system's rules: the
+// program's name ends at its closing quote or first blank, whatever
+// backslashes it holds; 2n backslashes before a quote are n and the quote
+// opens or closes a quoted part, 2n+1 are n and a quote; other backslashes
+// stay; a doubled quote inside a quoted part is one quote.
+TEST(CommandLine, IsSplitAsTheSystemSplitsIt) {
+  const wchar_t* const lines[] = {
+      L"prog.exe",
+      L"prog.exe 9 2 9",
+      L"prog.exe   9\t 2  ",
+      L"\"C:\\Program Files\\prog.exe\" /? 2",
+      L"\"C:\\dir\\\" 1",
+      L"C:\\a\\\"b\" c",
+      L"\"prog\"x y",
+      L"\"unclosed name",
+      L"p \"a b\" c",
+      L"p \"\" \"\"",
+      L"p a\"b c\"d",
+      L"p \\\\\\\"a",
+      L"p \\\\\"a b\"",
+      L"p a\\\\b \\\\\\\\ c\\",
+      L"p \"a\\\" b\"",
+      L"p \"a\"\"b\" c",
+      L"p \"a\"\"\"b c\"",
+      L"p \"\"\"a\"\"\" b",
+      L"p a\"\"b",
+      L"p \"\"\"\"",
+      L"p \"unclosed \\\"x",
+      L"p \"\\\\\" x",
+      L"p 4,5 -1 \u0414\u0440\u043e\u0431\u0438",
+      L"p \u3000x",
+  };
+  for (const wchar_t* line : lines) {
+    SCOPED_TRACE(vcl::win32::Narrow(line));
+    int count = 0;
+    LPWSTR* expected = CommandLineToArgvW(line, &count);
+    ASSERT_NE(expected, nullptr);
+    const std::vector<std::wstring> split = vcl::win32::SplitCommandLine(line);
+    EXPECT_EQ(split, std::vector<std::wstring>(expected, expected + count));
+    LocalFree(expected);
+  }
+  // An empty line names the program itself.
+  int count = 0;
+  LPWSTR* expected = CommandLineToArgvW(L"", &count);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(vcl::win32::SplitCommandLine(L""), std::vector<std::wstring>{expected[0]});
+  LocalFree(expected);
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 // turns on.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <wincodec.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,26 +29,89 @@ std::string_view Resource(const std::wstring& name, const wchar_t* type) {
   return {static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, found)};
 }
 
-struct PictureSize {
-  uint32_t width;
-  uint32_t height;
+// A picture's pixels: 32-bit blue, green, red, alpha (premultiplied), rows
+// from the top down.
+struct Pixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> bgra;
 };
 
-uint32_t BigEndian32(std::string_view data, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    value = value << 8 | static_cast<unsigned char>(data[at + i]);
-  }
-  return value;
-}
-
-// The size from a PNG's header, or nothing when the data is no PNG.
-std::optional<PictureSize> PngSize(std::string_view data) {
-  if (data.size() < 24 || data.substr(0, 8) != "\x89PNG\r\n\x1A\n" ||
-      data.substr(12, 4) != "IHDR") {
+// The pixels of a ready bitmap as the program stores it (the bitmap's
+// header, then the pixels); nothing when it is not of that format.
+std::optional<Pixels> ReadyBitmap(std::string_view data) {
+  BITMAPINFOHEADER header{};
+  if (data.size() < sizeof header) {
     return std::nullopt;
   }
-  return PictureSize{BigEndian32(data, 16), BigEndian32(data, 20)};
+  std::memcpy(&header, data.data(), sizeof header);
+  if (header.biSize != sizeof header || header.biPlanes != 1 || header.biBitCount != 32 ||
+      header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight >= 0) {
+    return std::nullopt;
+  }
+  Pixels pixels;
+  pixels.width = static_cast<uint32_t>(header.biWidth);
+  pixels.height = static_cast<uint32_t>(-header.biHeight);
+  const size_t bytes = size_t{pixels.width} * pixels.height * 4;
+  if (data.size() != sizeof header + bytes) {
+    return std::nullopt;
+  }
+  pixels.bgra.assign(data.begin() + sizeof header, data.end());
+  return pixels;
+}
+
+template <class T>
+struct Release {
+  void operator()(T* object) const { object->Release(); }
+};
+template <class T>
+using Com = std::unique_ptr<T, Release<T>>;
+
+// A PNG decoded by the system's imaging component into the same format.
+std::optional<Pixels> DecodedPng(std::string_view png) {
+  IWICImagingFactory* rawFactory = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IWICImagingFactory, reinterpret_cast<void**>(&rawFactory)))) {
+    return std::nullopt;
+  }
+  const Com<IWICImagingFactory> factory(rawFactory);
+  IWICStream* rawStream = nullptr;
+  if (FAILED(factory->CreateStream(&rawStream))) {
+    return std::nullopt;
+  }
+  const Com<IWICStream> stream(rawStream);
+  IWICBitmapDecoder* rawDecoder = nullptr;
+  if (FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(png.data())),
+                                          static_cast<DWORD>(png.size()))) ||
+      FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &rawDecoder))) {
+    return std::nullopt;
+  }
+  const Com<IWICBitmapDecoder> decoder(rawDecoder);
+  IWICBitmapFrameDecode* rawFrame = nullptr;
+  IWICFormatConverter* rawConverter = nullptr;
+  if (FAILED(decoder->GetFrame(0, &rawFrame))) {
+    return std::nullopt;
+  }
+  const Com<IWICBitmapFrameDecode> frame(rawFrame);
+  if (FAILED(factory->CreateFormatConverter(&rawConverter))) {
+    return std::nullopt;
+  }
+  const Com<IWICFormatConverter> converter(rawConverter);
+  Pixels pixels;
+  if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
+                                   WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom)) ||
+      FAILED(converter->GetSize(&pixels.width, &pixels.height))) {
+    return std::nullopt;
+  }
+  const UINT stride = pixels.width * 4;
+  pixels.bgra.resize(size_t{stride} * pixels.height);
+  if (FAILED(converter->CopyPixels(nullptr, stride, static_cast<UINT>(pixels.bgra.size()),
+                                   pixels.bgra.data()))) {
+    return std::nullopt;
+  }
+  return pixels;
 }
 
 // A function of a system library looked up at run time.
@@ -57,17 +125,38 @@ uint16_t LittleEndian16(std::string_view data, size_t at) {
                                static_cast<unsigned char>(data[at + 1]) << 8);
 }
 
-TEST(WindowsResources, EveryPictureIsThereWithItsSharpVariantTwiceAsLarge) {
+// Every picture is in the program as a ready bitmap, pixel for pixel what
+// the system's decoder makes of its PNG file (the test has the files as
+// resources of its own, "SOURCE_OK.PNG"), and its sharp variant is twice as
+// large.
+TEST(WindowsResources, EveryPictureIsItsPngDecodedWithItsSharpVariantTwiceAsLarge) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   for (const std::wstring name : {L"error", L"exit_glyph", L"new_task_glyph", L"ok",
                                   L"preferences_glyph", L"save_glyph", L"time"}) {
-    SCOPED_TRACE(std::string(name.begin(), name.end()));
-    const std::optional<PictureSize> plain = PngSize(Resource(name + L".png", RT_RCDATA));
-    const std::optional<PictureSize> sharp = PngSize(Resource(name + L"_2x.png", RT_RCDATA));
-    ASSERT_TRUE(plain.has_value());
-    ASSERT_TRUE(sharp.has_value());
-    EXPECT_EQ(sharp->width, 2 * plain->width);
-    EXPECT_EQ(sharp->height, 2 * plain->height);
+    std::optional<Pixels> plain;
+    for (const std::wstring variant : {L"", L"_2x"}) {
+      const std::wstring file = name + variant + L".png";
+      SCOPED_TRACE(std::string(file.begin(), file.end()));
+      const std::optional<Pixels> ready = ReadyBitmap(Resource(file, RT_RCDATA));
+      const std::optional<Pixels> decoded = DecodedPng(Resource(L"SOURCE_" + file, RT_RCDATA));
+      ASSERT_TRUE(ready.has_value());
+      ASSERT_TRUE(decoded.has_value());
+      ASSERT_EQ(ready->width, decoded->width);
+      ASSERT_EQ(ready->height, decoded->height);
+      const auto [at, _] =
+          std::mismatch(ready->bgra.begin(), ready->bgra.end(), decoded->bgra.begin());
+      const size_t pixel = static_cast<size_t>(at - ready->bgra.begin()) / 4;
+      EXPECT_EQ(at, ready->bgra.end()) << "first different pixel at x " << pixel % ready->width
+                                       << ", y " << pixel / ready->width;
+      if (variant.empty()) {
+        plain = ready;
+      } else {
+        EXPECT_EQ(ready->width, 2 * plain->width);
+        EXPECT_EQ(ready->height, 2 * plain->height);
+      }
+    }
   }
+  CoUninitialize();
 }
 
 // The icon group lists the seven sizes of the hicolor pictures, and the

@@ -8,7 +8,6 @@
 #include "peer.h"
 // After the layer's headers (see win32.h).
 #include <objbase.h>
-#include <shellapi.h>
 
 namespace vcl {
 
@@ -257,26 +256,104 @@ bool platform::DisplayAvailable(std::string* why) {
   return false;
 }
 
+std::vector<std::wstring> win32::SplitCommandLine(std::wstring_view line) {
+  if (line.empty()) {
+    // An empty command line names the program by its file.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length =
+          GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      if (length < path.size()) {
+        path.resize(length);
+        return {path};
+      }
+      path.resize(path.size() * 2);
+    }
+  }
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  std::vector<std::wstring> arguments;
+  size_t at = 0;
+  // The program's name ends at the next quote when it starts with one, else
+  // at the first blank; backslashes and quotes mean nothing special in it.
+  std::wstring name;
+  if (line[0] == L'"') {
+    for (++at; at < line.size() && line[at] != L'"'; ++at) {
+      name += line[at];
+    }
+    at = std::min(at + 1, line.size());
+  } else {
+    for (; at < line.size() && !blank(line[at]); ++at) {
+      name += line[at];
+    }
+  }
+  arguments.push_back(std::move(name));
+  for (;;) {
+    while (at < line.size() && blank(line[at])) {
+      ++at;
+    }
+    if (at == line.size()) {
+      return arguments;
+    }
+    std::wstring argument;
+    // quotes: the quotes counted since the quoted part began; odd while
+    // inside one. backslashes: those just before the current character.
+    int quotes = 0;
+    size_t backslashes = 0;
+    while (at < line.size() && !(blank(line[at]) && quotes == 0)) {
+      const wchar_t c = line[at++];
+      if (c == L'\\') {
+        argument += c;
+        ++backslashes;
+        continue;
+      }
+      if (c != L'"') {
+        argument += c;
+        backslashes = 0;
+        continue;
+      }
+      if (backslashes % 2 == 0) {
+        // 2n backslashes and a quote: n backslashes, and the quote opens or
+        // closes a quoted part.
+        argument.resize(argument.size() - backslashes / 2);
+        ++quotes;
+      } else {
+        // 2n+1 backslashes and a quote: n backslashes and the quote itself.
+        argument.resize(argument.size() - backslashes / 2 - 1);
+        argument += L'"';
+      }
+      backslashes = 0;
+      // Inside a quoted part, a doubled quote is one quote and the part goes
+      // on; a third in a row closes it.
+      for (; at < line.size() && line[at] == L'"'; ++at) {
+        if (++quotes == 3) {
+          argument += L'"';
+          quotes = 0;
+        }
+      }
+      if (quotes == 2) {
+        quotes = 0;
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+}
+
 std::vector<std::string> platform::CommandLine(int, char**) {
   // main's arguments are in the ANSI code page; the system keeps the command
-  // line in UTF-16.
+  // line in UTF-16. It is split here by the system's rules rather than by
+  // the shell's library, which would load a dozen libraries at start-up.
   std::vector<std::string> arguments;
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) {
-    return arguments;
+  for (const std::wstring& argument : win32::SplitCommandLine(GetCommandLineW())) {
+    arguments.push_back(win32::Narrow(argument));
   }
-  for (int i = 0; i < count; ++i) {
-    arguments.push_back(win32::Narrow(wide[i]));
-  }
-  LocalFree(wide);
   return arguments;
 }
 
 ApplicationPeer* platform::StartApplication(const std::string&) {
   BecomeDpiAware();
   auto* peer = new ApplicationPeer;
-  // The pictures' decoder is a COM object.
+  // The accessibility objects the windows hand out (the status bar's, UI
+  // Automation's providers) are COM objects served on this thread.
   peer->comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);

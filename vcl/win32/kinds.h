@@ -5,6 +5,7 @@
 // some kinds that tests reach. Private to the layer's Windows part.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "peer.h"
@@ -39,40 +40,37 @@ inline void FillColor(HDC dc, const RECT& rect, COLORREF color) {
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-// WM_PAINT of a window that draws itself whole: the drawing goes to a
-// bitmap of the window's size, copied to the screen at the end, so that
-// nothing flickers.
-class BufferedPaint {
- public:
-  explicit BufferedPaint(HWND hwnd) : hwnd_(hwnd) {
-    screen_ = BeginPaint(hwnd, &paint_);
-    GetClientRect(hwnd, &client_);
-    dc_ = CreateCompatibleDC(screen_);
-    bitmap_ = CreateCompatibleBitmap(screen_, client_.right > 0 ? client_.right : 1,
-                                     client_.bottom > 0 ? client_.bottom : 1);
-    old_ = SelectObject(dc_, bitmap_);
+// WM_PAINT of a window that draws itself whole: draw(dc, client) draws the
+// client area into a bitmap, which is copied to the screen, so that nothing
+// flickers. The bitmap holds a band of the rows to paint at a time, drawn in
+// turn: a large window needs no bitmap of its whole size (megabytes that the
+// process would keep).
+template <class Draw>
+void PaintBuffered(HWND hwnd, const Draw& draw) {
+  PAINTSTRUCT paint{};
+  HDC screen = BeginPaint(hwnd, &paint);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  RECT area{};
+  if (screen != nullptr && IntersectRect(&area, &paint.rcPaint, &client)) {
+    constexpr LONG kBandPixels = 128 * 1024;
+    const LONG width = area.right - area.left;
+    const LONG band = std::clamp(kBandPixels / width, LONG{1}, area.bottom - area.top);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, band);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    for (LONG top = area.top; top < area.bottom; top += band) {
+      SetViewportOrgEx(dc, -area.left, -top, nullptr);
+      draw(dc, client);
+      SetViewportOrgEx(dc, 0, 0, nullptr);
+      BitBlt(screen, area.left, top, width, std::min(band, area.bottom - top), dc, 0, 0, SRCCOPY);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
   }
-  BufferedPaint(const BufferedPaint&) = delete;
-  BufferedPaint& operator=(const BufferedPaint&) = delete;
-  ~BufferedPaint() {
-    BitBlt(screen_, 0, 0, client_.right, client_.bottom, dc_, 0, 0, SRCCOPY);
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-    EndPaint(hwnd_, &paint_);
-  }
-  HDC dc() const { return dc_; }
-  const RECT& client() const { return client_; }
-
- private:
-  HWND hwnd_;
-  PAINTSTRUCT paint_{};
-  HDC screen_ = nullptr;
-  RECT client_{};
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-};
+  EndPaint(hwnd, &paint);
+}
 
 // What lies under a control that has no background of its own: its
 // parent's colour, a panel parent's face, and the faces of the siblings
@@ -94,12 +92,10 @@ class PaintedPeer : public ControlPeer {
       case WM_ERASEBKGND:
         *result = 1;
         return true;
-      case WM_PAINT: {
-        const BufferedPaint paint(hwnd);
-        Draw(paint.dc(), paint.client(), true);
+      case WM_PAINT:
+        PaintBuffered(hwnd, [this](HDC dc, const RECT& client) { Draw(dc, client, true); });
         *result = 0;
         return true;
-      }
       case WM_PRINTCLIENT: {
         RECT client{};
         GetClientRect(hwnd, &client);

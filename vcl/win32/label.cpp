@@ -26,7 +26,7 @@ class LabelPeer : public ControlPeer {
         *result = 1;
         return true;
       case WM_PAINT:
-        Paint();
+        win32::PaintBuffered(hwnd, [this](HDC dc, const RECT& client) { Draw(dc, client); });
         *result = 0;
         return true;
       case WM_SETTEXT:
@@ -49,13 +49,11 @@ class LabelPeer : public ControlPeer {
   }
 
  private:
-  void Paint() {
-    const win32::BufferedPaint paint(hwnd);
-    HDC dc = paint.dc();
+  void Draw(HDC dc, const RECT& client) {
     if (parentColor) {
       win32::PaintBeneath(this, dc);
     } else {
-      win32::FillColor(dc, paint.client(), backColor);
+      win32::FillColor(dc, client, backColor);
     }
     const int length = GetWindowTextLengthW(hwnd);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -63,7 +61,7 @@ class LabelPeer : public ControlPeer {
     const HGDIOBJ old = SelectObject(dc, fontHandle);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : win32::kShadow);
-    RECT area = paint.client();
+    RECT area = client;
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);

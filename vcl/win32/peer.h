@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls.h"
@@ -175,6 +176,9 @@ ControlPeer* ModalForm();
 void FormHiding(ControlPeer* form);
 // The program's icons (SetApplicationIcon), given to a window; null before.
 void ApplyIcon(HWND window);
+// A command line split into the program's name and its arguments by the
+// rules of CommandLineToArgvW; an empty line gives the program's file name.
+std::vector<std::wstring> SplitCommandLine(std::wstring_view line);
 
 // ---------------------------------------------------------------------------
 // The kinds of controls (one file each), made by CreatePeer

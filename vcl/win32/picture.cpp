@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Pictures on the Windows API: the PNG files compiled into the program as
-// raw data resources, decoded with the Windows Imaging Component into 32-bit
-// premultiplied bitmaps.
+// Pictures on the Windows API: each picture is compiled into the program as
+// a ready bitmap (a data resource made from its PNG file at build time: the
+// bitmap's header, then its 32-bit premultiplied pixels from the top down),
+// from which a bitmap of the screen's format is made as it is loaded.
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "peer.h"
-// After the layer's headers (see win32.h).
-#include <wincodec.h>
 
 namespace vcl {
 
@@ -27,13 +28,6 @@ struct PictureData {
 };
 
 namespace {
-
-template <class T>
-struct Release {
-  void operator()(T* object) const { object->Release(); }
-};
-template <class T>
-using Com = std::unique_ptr<T, Release<T>>;
 
 // ":/pictures/ok.png" -> "OK.PNG"; the "@" of "ok@2x.png" is "_" in the
 // resource's name.
@@ -55,81 +49,41 @@ std::string SharpVariant(const std::string& path) {
   return path.substr(0, dot) + "@2x" + path.substr(dot);
 }
 
-IWICImagingFactory* Factory() {
-  static IWICImagingFactory* factory = [] {
-    IWICImagingFactory* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(&made)))) {
-      return static_cast<IWICImagingFactory*>(nullptr);
-    }
-    return made;
-  }();
-  return factory;
-}
-
-// The resource's pixels as a top-down 32-bit premultiplied bitmap; null
-// handle when there is no such resource or it does not decode.
-win32::Bitmap Decode(const std::wstring& name) {
+// The bitmap of the resource; null handle when there is no such resource or
+// it holds no bitmap of the expected format.
+win32::Bitmap Load(const std::wstring& name) {
   win32::Bitmap result;
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  IWICImagingFactory* factory = Factory();
-  if (found == nullptr || factory == nullptr) {
+  if (found == nullptr) {
     return result;
   }
-  HGLOBAL loaded = LoadResource(module, found);
-  auto* bytes = static_cast<BYTE*>(LockResource(loaded));
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
   const DWORD size = SizeofResource(module, found);
-  if (bytes == nullptr || size == 0) {
-    return result;
-  }
-  IWICStream* rawStream = nullptr;
-  if (FAILED(factory->CreateStream(&rawStream))) {
-    return result;
-  }
-  const Com<IWICStream> stream(rawStream);
-  IWICBitmapDecoder* rawDecoder = nullptr;
-  IWICBitmapFrameDecode* rawFrame = nullptr;
-  IWICFormatConverter* rawConverter = nullptr;
-  if (FAILED(stream->InitializeFromMemory(bytes, size)) ||
-      FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                              &rawDecoder))) {
-    return result;
-  }
-  const Com<IWICBitmapDecoder> decoder(rawDecoder);
-  if (FAILED(decoder->GetFrame(0, &rawFrame))) {
-    return result;
-  }
-  const Com<IWICBitmapFrameDecode> frame(rawFrame);
-  if (FAILED(factory->CreateFormatConverter(&rawConverter))) {
-    return result;
-  }
-  const Com<IWICFormatConverter> converter(rawConverter);
-  UINT width = 0;
-  UINT height = 0;
-  if (FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA,
-                                   WICBitmapDitherTypeNone, nullptr, 0.0,
-                                   WICBitmapPaletteTypeCustom)) ||
-      FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0) {
-    return result;
-  }
   BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  if (bytes == nullptr || size < sizeof(info.bmiHeader)) {
+    return result;
+  }
+  std::memcpy(&info.bmiHeader, bytes, sizeof(info.bmiHeader));
+  const BITMAPINFOHEADER& header = info.bmiHeader;
+  // Top-down 32-bit pixels without compression, all there.
+  if (header.biSize != sizeof(header) || header.biBitCount != 32 ||
+      header.biCompression != BI_RGB || header.biPlanes != 1 || header.biWidth <= 0 ||
+      header.biHeight >= 0) {
+    return result;
+  }
+  const size_t width = static_cast<size_t>(header.biWidth);
+  const size_t height = static_cast<size_t>(-static_cast<int64_t>(header.biHeight));
+  const size_t pixelBytes = width * height * 4;
+  if (size - sizeof(header) < pixelBytes) {
+    return result;
+  }
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (bitmap == nullptr) {
     return result;
   }
-  const UINT stride = width * 4;
-  if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) {
-    DeleteObject(bitmap);
-    return result;
-  }
+  std::memcpy(pixels, bytes + sizeof(header), pixelBytes);
   result.handle = bitmap;
   result.deviceWidth = static_cast<int>(width);
   result.deviceHeight = static_cast<int>(height);
@@ -145,11 +99,11 @@ std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path
   auto data = std::make_shared<PictureData>();
   // Only a screen drawn at twice the scale profits from the sharper file.
   if (win32::Dpi() >= 192) {
-    data->bitmap = Decode(ResourceName(SharpVariant(path)));
+    data->bitmap = Load(ResourceName(SharpVariant(path)));
     data->scale = 2;
   }
   if (data->bitmap.handle == nullptr) {
-    data->bitmap = Decode(ResourceName(path));
+    data->bitmap = Load(ResourceName(path));
     data->scale = 1;
   }
   if (data->bitmap.handle == nullptr) {
