@@ -702,11 +702,17 @@ def new_test(session):
         else:
             window.wait_open_card(2)
         h.wait_for(lambda: window.clock() != "00:00", 3, "the clock to move")
+        clicked = time.monotonic()
         session.click_window(window.read().buttons()[1])
         card, _ = window.wait_open_card(1)
         counts, clock = window.read().status()
-        check(clock == "00:00" and counts == ["", "", ""],
-              f"after the new-test button {restart}: clock {clock}, counts {counts}")
+        # A clock started again counts no more seconds than have passed since
+        # the click; one that went on would count at least one more.
+        since = int(time.monotonic() - clicked)
+        minutes, seconds = (int(part) for part in clock.split(":"))
+        check(minutes * 60 + seconds <= since and counts == ["", "", ""],
+              f"after the new-test button {restart}: clock {clock} {since} s after the click, "
+              f"counts {counts}")
         # The cards of the run before go, if not at once then soon.
         h.wait_for(lambda: len(window.read().view()[1].children) == 1, 3,
                    f"the work area to hold the new card alone after the new-test button "
