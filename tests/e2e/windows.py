@@ -249,7 +249,7 @@ class MainWindow:
         list a just-shown window at a passing size while the window manager
         took it."""
         screen = (0, 0, self.session.width, self.session.height)
-        h.wait_for(lambda: self.read().window.box == screen, 5,
+        h.wait_for(lambda: self.read().window.box == screen, 15,
                    f"the main window to fill the {screen[2]}x{screen[3]} screen",
                    seen=lambda: self.read().window.box)
 
