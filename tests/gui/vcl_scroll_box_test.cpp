@@ -112,7 +112,7 @@ TEST_F(ScrollBoxTest, TheWheelAndTheBarScrollTheView) {
 // next nine, so that the stacking shows in the colour of every point.
 TEST_F(ScrollBoxTest, AHundredCardsKeepTheirStackingFocusAndPlacesWhenRaisedAndScrolled) {
   const auto colour = [](int index) { return static_cast<TColor>(index | 100 << 8 | 200 << 16); };
-  const auto shows = [&](int y) { return guitest::PixelOf(form, 30, y); };
+  const auto shows = [&](int y) { return guitest::PixelOf(box, 30, y); };
   const auto card = [&](int index) { return guitest::Rgb(index, 100, 200); };
   std::vector<TPanel*> cards;
   for (int i = 0; i < 100; ++i) {
