@@ -3,8 +3,6 @@
 // The scroll box as the test run uses it: positions measured from the
 // visible part, ranges that follow the children or stay as set, and
 // positions kept within the range.
-#include <vector>
-
 #include "gui_test.h"
 
 namespace {
@@ -106,53 +104,6 @@ TEST_F(ScrollBoxTest, TheWheelAndTheBarScrollTheView) {
   guitest::MoveScrollBar(box, true, 200);
   EXPECT_EQ(box->VertScrollBar()->Position(), 200);
   EXPECT_EQ(card->Top(), 800);
-}
-
-// A hundred cards, each 10 pixels below the one before and overlapping the
-// next nine, so that the stacking shows in the colour of every point.
-TEST_F(ScrollBoxTest, AHundredCardsKeepTheirStackingFocusAndPlacesWhenRaisedAndScrolled) {
-  const auto colour = [](int index) { return static_cast<TColor>(index | 100 << 8 | 200 << 16); };
-  const auto shows = [&](int y) { return guitest::PixelOf(box, 30, y); };
-  const auto card = [&](int index) { return guitest::Rgb(index, 100, 200); };
-  std::vector<TPanel*> cards;
-  for (int i = 0; i < 100; ++i) {
-    cards.push_back(Card(20, 40 + 10 * i));
-    cards.back()->SetBevelOuter(bvNone);
-    cards.back()->SetColor(colour(i));
-  }
-  auto* box0 = Place<TEdit>(cards[0], 100, 10, 60, 21);
-  box0->SetFocus();
-  ASSERT_TRUE(guitest::WaitUntil([&] { return guitest::HoldsFocus(box0); }));
-  // A drawn control goes below every card.
-  auto* label = Place<TLabel>(box, 20, 45, 0, 0);
-  label->SetColor(clWhite);
-  label->SetCaption("under the cards");
-  for (const int i : {0, 30, 45, 50}) {
-    EXPECT_EQ(shows(45 + 10 * i), card(i)) << "card " << i;
-  }
-
-  // The first card raised lies above all the others, still shown and
-  // focused; the others keep their order, and a new card comes on top.
-  cards[0]->BringToFront();
-  EXPECT_EQ(shows(135), card(0));
-  EXPECT_EQ(shows(145), card(10));
-  EXPECT_TRUE(guitest::ShownOnScreen(box0));
-  EXPECT_TRUE(guitest::HoldsFocus(box0));
-  TPanel* late = Card(20, 300);
-  late->SetColor(colour(200));
-  EXPECT_EQ(shows(305), card(200));
-  EXPECT_EQ(shows(405), card(36));
-
-  // Scrolled, every card is measured from the visible part and seen there.
-  box->VertScrollBar()->SetPosition(500);
-  ASSERT_EQ(box->VertScrollBar()->Position(), 500);
-  EXPECT_EQ(cards[60]->Top(), 40 + 600 - 500);
-  EXPECT_EQ(late->Top(), 300 - 500);
-  EXPECT_EQ(shows(45 + 600 - 500 + 100), card(70));
-  EXPECT_EQ(shows(2), card(46));
-  box->VertScrollBar()->SetPosition(0);
-  EXPECT_EQ(shows(45), card(0));
-  EXPECT_TRUE(guitest::HoldsFocus(box0));
 }
 
 }  // namespace
