@@ -54,6 +54,9 @@ TEST_F(LayoutTest, AHundredCardsInAScrollBoxKeepTheirStackingFocusAndPlacesWhenR
   label->SetCaption("under the cards");
   for (const int i : {0, 30, 45, 50}) {
     EXPECT_EQ(shows(45 + 10 * i), card(i)) << "card " << i;
+    // The mouse reaches the card it is over.
+    EXPECT_EQ(vcl::qt::WidgetOf(form)->childAt(30, 45 + 10 * i), vcl::qt::WidgetOf(cards[i]))
+        << "card " << i;
   }
 
   // The first card raised lies above all the others, still shown and

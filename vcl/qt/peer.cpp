@@ -113,14 +113,10 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   if (parent == nullptr) {
     peer->widget->hide();
     peer->widget->setParent(nullptr);
-    peer->scrolled = nullptr;
-  } else if (auto* box = dynamic_cast<ScrollBoxWidget*>(parent)) {
-    box->content->Place(peer->widget, dynamic_cast<PanelWidget*>(peer) != nullptr);
-    peer->scrolled = box->content;
   } else {
     peer->widget->setParent(parent->client);
-    peer->scrolled = nullptr;
   }
+  peer->scrolled = parent != nullptr && parent->client != parent->view ? parent->client : nullptr;
 }
 
 platform::Rect platform::Bounds(const ControlPeer* peer) {
@@ -206,31 +202,21 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
 }
 
 void platform::BringToFront(ControlPeer* peer) {
-  if (peer->scrolled != nullptr) {
-    peer->scrolled->Raise(peer->widget);
-  } else {
-    peer->widget->raise();
-  }
+  peer->widget->raise();
 }
 
 void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  if (peer->scrolled != nullptr) {
-    peer->scrolled->StackUnder(peer->widget, sibling->widget);
-  } else {
-    peer->widget->stackUnder(sibling->widget);
-  }
+  peer->widget->stackUnder(sibling->widget);
 }
 
 std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
   // Qt keeps the children in stacking order, the lowest first.
-  const QList<QWidget*> widgets =
-      parent->client != parent->view
-          ? static_cast<const ScrollBoxWidget*>(parent)->content->Widgets()
-          : parent->client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   std::vector<TControl*> controls;
-  for (const QWidget* widget : widgets) {
-    if (TControl* control = ControlOf(widget)) {
-      controls.push_back(control);
+  for (QObject* child : parent->client->children()) {
+    if (child->isWidgetType()) {
+      if (TControl* control = ControlOf(static_cast<QWidget*>(child))) {
+        controls.push_back(control);
+      }
     }
   }
   return controls;

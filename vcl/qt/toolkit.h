@@ -18,8 +18,6 @@ class QWidget;
 
 namespace vcl {
 
-class ScrollContentWidget;
-
 struct PictureData {
   QPixmap pixmap;
 };
@@ -43,7 +41,7 @@ class ControlPeer {
   // The content of the scroll box the control lies in, which moves as a
   // whole when the box scrolls; null elsewhere. The control's bounds are
   // measured from the box's view, its widget's geometry from the content.
-  ScrollContentWidget* scrolled = nullptr;
+  const QWidget* scrolled = nullptr;
   TControl* control = nullptr;
   // The widget paints its whole face itself, its background included.
   bool paintsItself = false;

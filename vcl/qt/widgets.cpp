@@ -409,7 +409,7 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 ScrollBoxWidget::ScrollBoxWidget()
     : ControlPeer(this),
       viewport(new QWidget(this)),
-      content(new ScrollContentWidget(viewport)),
+      content(new QWidget(viewport)),
       bars{new QScrollBar(Qt::Horizontal, this), new QScrollBar(Qt::Vertical, this)} {
   client = content;
   view = viewport;
@@ -423,108 +423,6 @@ ScrollBoxWidget::ScrollBoxWidget()
         PlatformEvents::ScrollBarMoved(control, vertical, position);
       }
     });
-  }
-}
-
-namespace {
-
-// Panels in a group; the toolkit's work over the groups and within one group
-// is then about as large at a thousand panels.
-constexpr int kGroupSize = 40;
-
-}  // namespace
-
-ControlGroup::ControlGroup(QWidget* content) : QWidget(content) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setFocusPolicy(Qt::NoFocus);
-  // Its panels lie where they lie on the content.
-  setGeometry(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  show();
-}
-
-void ControlGroup::childEvent(QChildEvent* event) {
-  QWidget::childEvent(event);
-  if (event->removed() && !closing && children().isEmpty()) {
-    closing = true;
-    deleteLater();
-  }
-}
-
-ScrollContentWidget::ScrollContentWidget(QWidget* view) : QWidget(view) {}
-
-void ScrollContentWidget::Place(QWidget* widget, bool panel) {
-  if (!panel || !grouped_) {
-    widget->setParent(this);
-    return;
-  }
-  ControlGroup* group = nullptr;
-  if (!children().isEmpty()) {
-    group = dynamic_cast<ControlGroup*>(children().back());
-  }
-  if (group == nullptr || group->closing || group->children().size() >= kGroupSize) {
-    group = new ControlGroup(this);
-  }
-  widget->setParent(group);
-}
-
-QList<QWidget*> ScrollContentWidget::Widgets() const {
-  QList<QWidget*> widgets;
-  for (QObject* child : children()) {
-    if (auto* group = dynamic_cast<ControlGroup*>(child)) {
-      for (QObject* member : group->children()) {
-        if (member->isWidgetType()) {
-          widgets.append(static_cast<QWidget*>(member));
-        }
-      }
-    } else if (child->isWidgetType()) {
-      widgets.append(static_cast<QWidget*>(child));
-    }
-  }
-  return widgets;
-}
-
-void ScrollContentWidget::Raise(QWidget* widget) {
-  if (widget->parentWidget() != this && widget->parentWidget() != children().back()) {
-    Ungroup();
-  }
-  widget->raise();
-}
-
-void ScrollContentWidget::StackUnder(QWidget* widget, QWidget* sibling) {
-  QWidget* slot = sibling;
-  if (sibling->parentWidget() != this && sibling->parentWidget()->children().front() == sibling) {
-    slot = sibling->parentWidget();
-  }
-  if (widget->parentWidget() != this || slot->parentWidget() != this) {
-    Ungroup();
-    slot = sibling;
-  }
-  widget->stackUnder(slot);
-}
-
-void ScrollContentWidget::Ungroup() {
-  grouped_ = false;
-  const QPointer<QWidget> focus = QApplication::focusWidget();
-  const QObjectList placed = children();
-  for (QObject* child : placed) {
-    auto* group = dynamic_cast<ControlGroup*>(child);
-    if (group == nullptr) {
-      continue;
-    }
-    for (QWidget* widget : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      // Taken out of its group, a widget is hidden and loses the focus.
-      const bool shown = !widget->isHidden();
-      widget->setParent(this);
-      widget->stackUnder(group);
-      if (shown) {
-        widget->show();
-      }
-    }
-    group->closing = true;
-    group->deleteLater();
-  }
-  if (!focus.isNull() && QApplication::focusWidget() != focus) {
-    focus->setFocus(Qt::OtherFocusReason);
   }
 }
 

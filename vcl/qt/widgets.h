@@ -247,42 +247,6 @@ class ShapeWidget : public QWidget, public ControlPeer {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The content of a scroll box, where its controls' widgets lie. Panels are
-// kept in groups of a few dozen that cover the content and paint nothing:
-// the toolkit's work for a new or changed widget walks its siblings (their
-// stacking, their opaque areas), which in groups does not grow with the
-// number of panels, such as a test's cards. The other controls lie on the
-// content itself. Assistive technology sees every control as a child of the
-// content, the groups not at all.
-class ScrollContentWidget : public QWidget {
- public:
-  explicit ScrollContentWidget(QWidget* view);
-  // Puts the widget on top of the content's stacking order.
-  void Place(QWidget* widget, bool panel);
-  // The controls' widgets, from the bottom of the stacking order to the top.
-  QList<QWidget*> Widgets() const;
-  // Puts the widget above all others, or right below the sibling.
-  void Raise(QWidget* widget);
-  void StackUnder(QWidget* widget, QWidget* sibling);
-
- private:
-  // Stacking that the groups cannot follow puts the panels back on the
-  // content for good, in their order, each as shown and focused as it was.
-  void Ungroup();
-  bool grouped_ = true;
-};
-
-// A group of panels on a scroll box's content (see there).
-class ControlGroup : public QWidget {
- public:
-  explicit ControlGroup(QWidget* content);
-  // Set once the group lost its last panel: it goes, and takes no new one.
-  bool closing = false;
-
- protected:
-  void childEvent(QChildEvent* event) override;
-};
-
 // The frame, the visible part (the view), and the two bars. The children
 // live on the content, a widget in the view that is moved as a whole when
 // the box scrolls, at minus the scroll positions, and is as large as the
@@ -291,7 +255,7 @@ class ScrollBoxWidget : public QWidget, public ControlPeer {
  public:
   ScrollBoxWidget();
   QWidget* viewport;
-  ScrollContentWidget* content;
+  QWidget* content;
   // Index 0 is the horizontal bar, 1 the vertical one.
   QScrollBar* bars[2];
   int frame = 0;
