@@ -24,9 +24,9 @@ using namespace vcl;
 class LayoutTest : public guitest::GuiTest {};
 
 // A hundred cards, each 10 pixels below the one before and overlapping the
-// next nine, so that the stacking shows in the colour of every point. The
-// toolkit keeps the cards of a scroll box in groups: raising one from an
-// early group, scrolling and adding cards keep what the box shows.
+// next nine, so that the stacking shows in the colour of every point and the
+// mouse must reach the topmost card: raising an early card, scrolling and
+// adding cards keep what the box shows and where the mouse goes.
 TEST_F(LayoutTest, AHundredCardsInAScrollBoxKeepTheirStackingFocusAndPlacesWhenRaisedAndScrolled) {
   TestForm* form = ShowForm(848, 557);
   auto* box = Place<TScrollBox>(form, 0, 0, 848, 557);
