@@ -8,9 +8,10 @@
 
 namespace vcl {
 
-// The orders are numbered anew on every insertion and removal, and a new
-// control mostly comes last, so the list is sorted as it stands unless an
-// order was set: a scroll box with a thousand children is then only read.
+// The children keep their orders in the order of insertion unless an order
+// was set (a new control mostly comes last and takes the next number), so the
+// list is sorted as it stands: a scroll box with a thousand children is then
+// only read.
 std::vector<TWinControl*> TWinControl::TabList(const std::vector<TControl*>& controls) {
   std::vector<TWinControl*> list;
   list.reserve(controls.size());
