@@ -15,6 +15,12 @@
 // --answer_times writes every answer's time as CSV (tasks, answer, wall ms,
 // this thread's processor ms). kb_per_card is the growth of the resident
 // memory over the run, divided by the number of cards judged.
+//
+// The first, the middle and the last answers each go through a function of
+// their own, so that a profile that counts instructions tells their costs
+// apart, free of the machine's load:
+//   valgrind --tool=callgrind answer_cycle --benchmark_filter=AnswerCycle/1000/
+//   callgrind_annotate --inclusive=yes callgrind.out.* | grep Answer
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -68,6 +74,30 @@ double ResidentKb() {
   return 0;
 }
 
+// Types the answer into the box, presses Enter and handles what follows.
+void Answer(QWidget* box, const QString& typed) {
+  QTest::keyClicks(box, typed);
+  QTest::keyClick(box, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+// Kept apart from each other (noipa: not merged, not inlined), and the empty
+// statements after the calls keep them calls, not jumps, so that a profile
+// charges each answer to the function of its place in the run.
+[[gnu::noipa]] void FirstAnswer(QWidget* box, const QString& typed) {
+  Answer(box, typed);
+  asm volatile("");
+}
+[[gnu::noipa]] void MiddleAnswer(QWidget* box, const QString& typed) {
+  Answer(box, typed);
+  asm volatile("");
+}
+[[gnu::noipa]] void LastAnswer(QWidget* box, const QString& typed) {
+  Answer(box, typed);
+  asm volatile("");
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) {
     return 0;
@@ -117,6 +147,8 @@ void AnswerCycle(benchmark::State& state) {
   std::vector<double> cpuTimes;
   times.reserve(static_cast<size_t>(tasks));
   cpuTimes.reserve(static_cast<size_t>(tasks));
+  // A hundred answers at each end; a short run is split in thirds.
+  const int window = std::min(100, tasks / 3);
   const double residentBefore = ResidentKb();
   for (auto _ : state) {
     // The focus is where a pupil types: it must be on the newest card.
@@ -131,10 +163,14 @@ void AnswerCycle(benchmark::State& state) {
     const QString typed = QString::fromStdString(answer);
     const double cpuStart = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
-    QTest::keyClicks(box, typed);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    const auto answered = static_cast<int>(times.size());
+    if (answered < window) {
+      FirstAnswer(box, typed);
+    } else if (answered >= tasks - window) {
+      LastAnswer(box, typed);
+    } else {
+      MiddleAnswer(box, typed);
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     cpuTimes.push_back(ThreadCpuMs() - cpuStart);
     state.SetIterationTime(took.count());
@@ -153,8 +189,6 @@ void AnswerCycle(benchmark::State& state) {
                             .c_str());
     return;
   }
-  // A hundred answers at each end; a short run is split in thirds.
-  const auto window = static_cast<std::ptrdiff_t>(std::min<size_t>(100, times.size() / 3));
   state.counters["first_ms"] = Median({times.begin(), times.begin() + window});
   state.counters["last_ms"] = Median({times.end() - window, times.end()});
   state.counters["first_cpu_ms"] = Median({cpuTimes.begin(), cpuTimes.begin() + window});

@@ -255,6 +255,8 @@ class TWinControl : public TControl {
   // drawn controls are painted on the parent itself.
   void Restack(TControl* control);
   void ApplyTabOrder();
+  // The windowed controls among these, in their tab order.
+  static std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls);
   void LinkAtEndOfTabList(TWinControl* windowed);
   void ApplyFocusPolicy();
   bool InTabChain() const;

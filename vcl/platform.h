@@ -301,6 +301,12 @@ void PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizon
 // Sets a bar to the range 0 .. maximum, a page of the visible size and the
 // position, without reporting ScrollBarMoved.
 void SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position);
+// Moves the view over the content by delta pixels in one direction
+// (positive: towards the end), so that every control in it moves by -delta
+// and its Bounds stay measured from the visible part. False when the
+// platform does not move the content as a whole: the controls are then
+// moved one by one.
+bool ScrollView(ControlPeer* box, bool vertical, int delta);
 
 // ---------------------------------------------------------------------------
 // Timers

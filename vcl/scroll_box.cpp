@@ -107,8 +107,8 @@ void TScrollBox::ScrollTo(bool vertical, int position) {
   const int delta = position - position_[vertical];
   position_[vertical] = position;
   // Scrolling moves the children, so that their positions stay measured
-  // from the visible part.
-  if (delta != 0) {
+  // from the visible part: all at once where the platform can.
+  if (delta != 0 && !platform::ScrollView(Peer(), vertical, delta)) {
     for (int i = 0; i < ControlCount(); ++i) {
       ControlPeer* child = Controls(i)->Peer();
       platform::Rect bounds = platform::Bounds(child);

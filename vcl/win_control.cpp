@@ -8,23 +8,26 @@
 
 namespace vcl {
 
-namespace {
-
-// The windowed children in their tab order.
-std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls) {
+// The children keep their orders in the order of insertion unless an order
+// was set (a new control mostly comes last and takes the next number), so the
+// list is sorted as it stands: a scroll box with a thousand children is then
+// only read.
+std::vector<TWinControl*> TWinControl::TabList(const std::vector<TControl*>& controls) {
   std::vector<TWinControl*> list;
+  list.reserve(controls.size());
   for (TControl* control : controls) {
-    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
-      list.push_back(windowed);
+    if (control->windowed_) {
+      list.push_back(static_cast<TWinControl*>(control));
     }
   }
-  std::stable_sort(list.begin(), list.end(), [](const TWinControl* a, const TWinControl* b) {
+  const auto byOrder = [](const TWinControl* a, const TWinControl* b) {
     return a->TabOrder() < b->TabOrder();
-  });
+  };
+  if (!std::is_sorted(list.begin(), list.end(), byOrder)) {
+    std::stable_sort(list.begin(), list.end(), byOrder);
+  }
   return list;
 }
-
-}  // namespace
 
 TWinControl::TWinControl(TComponent* owner, ControlPeer* peer) : TControl(owner, peer) {
   const platform::Size client = platform::ClientSize(peer);

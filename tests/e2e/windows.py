@@ -695,13 +695,14 @@ def new_test(session):
     for restart in ("during the run", "after its end"):
         card, task = window.wait_open_card(1)
         window.answer(1, s.shown(task.result))
+        card, task = window.wait_open_card(2)
+        # The clock has moved before the button, so that its going back to
+        # 00:00 shows; the end of a run stops it where it stands, which is
+        # 00:00 still when the two answers took less than two seconds.
+        h.wait_for(lambda: window.clock() != "00:00", 3, "the clock to move")
         if restart == "after its end":
-            card, task = window.wait_open_card(2)
             window.answer(2, s.shown(task.result))
             s.check_end(window, 0, 2, 2)
-        else:
-            window.wait_open_card(2)
-        h.wait_for(lambda: window.clock() != "00:00", 3, "the clock to move")
         clicked = time.monotonic()
         session.click_window(window.read().buttons()[1])
         card, _ = window.wait_open_card(1)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <vector>
 
 #include "gui_test.h"
 #include "sysutils.h"
@@ -281,6 +282,29 @@ TEST_F(ControlsTest, AssistiveTechnologyReadsEveryControl) {
   EXPECT_EQ(button->AccessibleName(), "Выйти");
   button->SetAccessibleName("Закрыть");
   EXPECT_EQ(button->AccessibleName(), "Закрыть");
+}
+
+TEST_F(ControlsTest, AssistiveTechnologyReadsTheControlsOfAScrollBoxAsChildrenOfItsContent) {
+  TestForm* form = ShowForm(400, 300);
+  auto* box = Place<TScrollBox>(form, 0, 0, 400, 300);
+  auto* label = Place<TLabel>(box, 5, 5, 0, 0);
+  label->SetCaption("первая");
+  std::vector<TPanel*> panels;
+  for (int i = 0; i < 100; ++i) {
+    panels.push_back(Place<TPanel>(box, 0, 30 * i, 100, 20));
+  }
+  QAccessibleInterface* content = Accessible(panels[0])->parent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->parent()->parent()->object(), vcl::qt::WidgetOf(box));
+  // From the bottom of the stacking order: the label, then the panels.
+  ASSERT_EQ(content->childCount(), 101);
+  EXPECT_EQ(content->child(0)->object(), vcl::qt::WidgetOf(label));
+  EXPECT_EQ(Accessible(label)->parent(), content);
+  for (const int i : {0, 39, 40, 41, 99}) {
+    EXPECT_EQ(content->child(i + 1)->object(), vcl::qt::WidgetOf(panels[i])) << "panel " << i;
+    EXPECT_EQ(content->indexOfChild(Accessible(panels[i])), i + 1) << "panel " << i;
+    EXPECT_EQ(Accessible(panels[i])->parent(), content) << "panel " << i;
+  }
 }
 
 // The notification a panel shows for its announcement, if any.

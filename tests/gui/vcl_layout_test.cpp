@@ -23,6 +23,66 @@ using namespace vcl;
 
 class LayoutTest : public guitest::GuiTest {};
 
+// A hundred cards, each 10 pixels below the one before and overlapping the
+// next nine, so that the stacking shows in the colour of every point and the
+// mouse must reach the topmost card: raising an early card, scrolling and
+// adding cards keep what the box shows and where the mouse goes.
+TEST_F(LayoutTest, AHundredCardsInAScrollBoxKeepTheirStackingFocusAndPlacesWhenRaisedAndScrolled) {
+  TestForm* form = ShowForm(848, 557);
+  auto* box = Place<TScrollBox>(form, 0, 0, 848, 557);
+  box->SetBorderStyle(bsNone);
+  // A card at a position in content coordinates.
+  const auto Card = [box](int x, int y) {
+    return Place<TPanel>(box, x - box->HorzScrollBar()->Position(),
+                         y - box->VertScrollBar()->Position(), 260, 100);
+  };
+  const auto colour = [](int index) { return static_cast<TColor>(index | 100 << 8 | 200 << 16); };
+  const auto shows = [&](int y) { return guitest::PixelOf(form, 30, y); };
+  const auto card = [&](int index) { return guitest::Rgb(index, 100, 200); };
+  std::vector<TPanel*> cards;
+  for (int i = 0; i < 100; ++i) {
+    cards.push_back(Card(20, 40 + 10 * i));
+    cards.back()->SetBevelOuter(bvNone);
+    cards.back()->SetColor(colour(i));
+  }
+  auto* box0 = Place<TEdit>(cards[0], 100, 10, 60, 21);
+  box0->SetFocus();
+  ASSERT_TRUE(guitest::WaitUntil([&] { return guitest::HoldsFocus(box0); }));
+  // A drawn control goes below every card.
+  auto* label = Place<TLabel>(box, 20, 45, 0, 0);
+  label->SetColor(clWhite);
+  label->SetCaption("under the cards");
+  for (const int i : {0, 30, 45, 50}) {
+    EXPECT_EQ(shows(45 + 10 * i), card(i)) << "card " << i;
+    // The mouse reaches the card it is over.
+    EXPECT_EQ(vcl::qt::WidgetOf(form)->childAt(30, 45 + 10 * i), vcl::qt::WidgetOf(cards[i]))
+        << "card " << i;
+  }
+
+  // The first card raised lies above all the others, still shown and
+  // focused; the others keep their order, and a new card comes on top.
+  cards[0]->BringToFront();
+  EXPECT_EQ(shows(135), card(0));
+  EXPECT_EQ(shows(145), card(10));
+  EXPECT_TRUE(guitest::ShownOnScreen(box0));
+  EXPECT_TRUE(guitest::HoldsFocus(box0));
+  TPanel* late = Card(20, 300);
+  late->SetColor(colour(200));
+  EXPECT_EQ(shows(305), card(200));
+  EXPECT_EQ(shows(405), card(36));
+
+  // Scrolled, every card is measured from the visible part and seen there.
+  box->VertScrollBar()->SetPosition(500);
+  ASSERT_EQ(box->VertScrollBar()->Position(), 500);
+  EXPECT_EQ(cards[60]->Top(), 40 + 600 - 500);
+  EXPECT_EQ(late->Top(), 300 - 500);
+  EXPECT_EQ(shows(45 + 600 - 500 + 100), card(70));
+  EXPECT_EQ(shows(2), card(46));
+  box->VertScrollBar()->SetPosition(0);
+  EXPECT_EQ(shows(45), card(0));
+  EXPECT_TRUE(guitest::HoldsFocus(box0));
+}
+
 TEST_F(LayoutTest, AMaximisedWindowFillsTheScreensAvailableArea) {
   TestForm form;
   form.SetBorderStyle(bsNone);

@@ -97,7 +97,11 @@ QStringList Families(const std::string& name) {
   static std::map<std::string, bool> installed;
   auto known = installed.find(name);
   if (known == installed.end()) {
-    known = installed.emplace(name, QFontDatabase::hasFamily(face)).first;
+    // The installed families as listed, without asking the font
+    // configuration to resolve the name as an alias, which hasFamily does
+    // at a cost of its own for each name.
+    known = installed.emplace(name, QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+                .first;
   }
   if (!known->second) {
     return {standIn};

@@ -116,16 +116,22 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   } else {
     peer->widget->setParent(parent->client);
   }
+  peer->scrolled = parent != nullptr && parent->client != parent->view ? parent->client : nullptr;
 }
 
 platform::Rect platform::Bounds(const ControlPeer* peer) {
-  const QRect bounds = peer->widget->geometry();
+  QRect bounds = peer->widget->geometry();
+  if (peer->scrolled != nullptr) {
+    bounds.translate(peer->scrolled->pos());
+  }
   return {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
 }
 
 bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
-  const QRect geometry(bounds.left, bounds.top, std::max(0, bounds.width),
-                       std::max(0, bounds.height));
+  QRect geometry(bounds.left, bounds.top, std::max(0, bounds.width), std::max(0, bounds.height));
+  if (peer->scrolled != nullptr) {
+    geometry.translate(-peer->scrolled->pos());
+  }
   if (peer->widget->geometry() == geometry) {
     return false;
   }
@@ -134,7 +140,7 @@ bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
 }
 
 platform::Size platform::ClientSize(const ControlPeer* peer) {
-  return {peer->client->width(), peer->client->height()};
+  return {peer->view->width(), peer->view->height()};
 }
 
 void platform::SetVisible(ControlPeer* peer, bool visible) {
@@ -449,11 +455,30 @@ void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rec
 }
 
 void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  QScrollBar* bar = static_cast<ScrollBoxWidget*>(box)->bars[vertical];
-  const QSignalBlocker blocker(bar);
-  bar->setRange(0, maximum);
-  bar->setPageStep(page);
-  bar->setValue(position);
+  auto* widget = static_cast<ScrollBoxWidget*>(box);
+  QScrollBar* bar = widget->bars[vertical];
+  {
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, maximum);
+    bar->setPageStep(page);
+    bar->setValue(position);
+  }
+  // The content spans the range, and at least the view.
+  QRect content = widget->content->geometry();
+  const int extent =
+      std::max(maximum + page, vertical ? widget->viewport->height() : widget->viewport->width());
+  if (vertical) {
+    content.setRect(content.x(), -position, content.width(), extent);
+  } else {
+    content.setRect(-position, content.y(), extent, content.height());
+  }
+  widget->content->setGeometry(content);
+}
+
+bool platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
+  QWidget* content = static_cast<ScrollBoxWidget*>(box)->content;
+  content->move(content->pos() - (vertical ? QPoint(0, delta) : QPoint(delta, 0)));
+  return true;
 }
 
 }  // namespace vcl

@@ -27,7 +27,7 @@ struct PictureData {
 // deletion was put off ignores events.
 class ControlPeer {
  public:
-  explicit ControlPeer(QWidget* self) : widget(self), client(self) {}
+  explicit ControlPeer(QWidget* self) : widget(self), client(self), view(self) {}
   ControlPeer(const ControlPeer&) = delete;
   ControlPeer& operator=(const ControlPeer&) = delete;
   virtual ~ControlPeer() = default;
@@ -35,6 +35,13 @@ class ControlPeer {
   QWidget* const widget;
   // Where the children's widgets are placed.
   QWidget* client;
+  // The part of the widget the children are seen in; its size is the
+  // control's client size.
+  QWidget* view;
+  // The content of the scroll box the control lies in, which moves as a
+  // whole when the box scrolls; null elsewhere. The control's bounds are
+  // measured from the box's view, its widget's geometry from the content.
+  const QWidget* scrolled = nullptr;
   TControl* control = nullptr;
   // The widget paints its whole face itself, its background included.
   bool paintsItself = false;

@@ -409,8 +409,10 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 ScrollBoxWidget::ScrollBoxWidget()
     : ControlPeer(this),
       viewport(new QWidget(this)),
+      content(new QWidget(viewport)),
       bars{new QScrollBar(Qt::Horizontal, this), new QScrollBar(Qt::Vertical, this)} {
-  client = viewport;
+  client = content;
+  view = viewport;
   for (const bool vertical : {false, true}) {
     QScrollBar* bar = bars[vertical];
     bar->setFocusPolicy(Qt::NoFocus);

@@ -247,11 +247,15 @@ class ShapeWidget : public QWidget, public ControlPeer {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The frame, the visible part in which the children live, and the two bars.
+// The frame, the visible part (the view), and the two bars. The children
+// live on the content, a widget in the view that is moved as a whole when
+// the box scrolls, at minus the scroll positions, and is as large as the
+// scroll ranges, or the view where that is larger.
 class ScrollBoxWidget : public QWidget, public ControlPeer {
  public:
   ScrollBoxWidget();
   QWidget* viewport;
+  QWidget* content;
   // Index 0 is the horizontal bar, 1 the vertical one.
   QScrollBar* bars[2];
   int frame = 0;

@@ -233,4 +233,9 @@ void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int pa
   Box(box)->SetBar(vertical, maximum, page, position);
 }
 
+bool platform::ScrollView(ControlPeer*, bool, int) {
+  // The children are windows of the view, each moved by the common code.
+  return false;
+}
+
 }  // namespace vcl
