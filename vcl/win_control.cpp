@@ -118,10 +118,12 @@ void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
     windowed->tabOrder_ = -1;
-    const std::vector<TWinControl*> tabs = TabList(controls_);
-    for (size_t i = 0; i < tabs.size(); ++i) {
-      tabs[i]->tabOrder_ = static_cast<int>(i);
-    }
+  }
+  // A windowed control that is being destroyed no longer casts as one, so the
+  // siblings are numbered again whatever left: no gap stays in their orders.
+  const std::vector<TWinControl*> tabs = TabList(controls_);
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    tabs[i]->tabOrder_ = static_cast<int>(i);
   }
   ControlChanged(control);
 }

@@ -268,6 +268,11 @@ TEST_F(CommonTest, FocusGivenBeforeTheWindowAppearsAndTabOrder) {
   EXPECT_TRUE(third->Focused());
   EXPECT_EQ(log, (std::vector<std::string>{"enter first", "exit first", "enter second",
                                            "exit second", "enter third"}));
+
+  delete first;
+  EXPECT_EQ(third->TabOrder(), 0);
+  EXPECT_EQ(second->TabOrder(), 1) << "a destroyed box leaves no gap in the orders after it";
+  EXPECT_EQ(Place<TEdit>(&form, 10, 100, 57, 21)->TabOrder(), 2);
 }
 
 // Boxes added one at a time inside panels of a scroll box, as cards are,
