@@ -257,6 +257,10 @@ class TWinControl : public TControl {
   void ApplyTabOrder();
   // The windowed controls among these, in their tab order.
   static std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls);
+  // The windowed child with this tab order, looked for from the newest child.
+  TWinControl* ChildWithOrder(int order) const;
+  // Numbers the windowed children 0, 1, ... in their tab list's order.
+  void NumberTabList(const std::vector<TWinControl*>& tabs);
   void LinkAtEndOfTabList(TWinControl* windowed);
   void ApplyFocusPolicy();
   bool InTabChain() const;
@@ -267,6 +271,8 @@ class TWinControl : public TControl {
   void FocusEntered();
 
   std::vector<TControl*> controls_;
+  // The windowed children hold the tab orders 0 .. windowedCount_ - 1.
+  int windowedCount_ = 0;
   int tabOrder_ = -1;
   bool tabStop_ = true;
   int clientWidth_ = 0;

@@ -50,23 +50,40 @@ TWinControl::~TWinControl() {
 void TWinControl::InsertControl(TControl* control) {
   controls_.push_back(control);
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
-    std::vector<TWinControl*> tabs = TabList(controls_);
-    tabs.erase(std::remove(tabs.begin(), tabs.end(), windowed), tabs.end());
     const int wanted = windowed->tabOrder_;
-    const auto at = (wanted < 0 || wanted > static_cast<int>(tabs.size()))
-                        ? static_cast<int>(tabs.size())
-                        : wanted;
-    tabs.insert(tabs.begin() + at, windowed);
-    for (size_t i = 0; i < tabs.size(); ++i) {
-      tabs[i]->tabOrder_ = static_cast<int>(i);
+    if (wanted < 0 || wanted >= windowedCount_) {
+      // The usual case, each new card: last, with the next number; the
+      // siblings keep theirs, so none of them is read.
+      windowed->tabOrder_ = windowedCount_++;
+    } else {
+      std::vector<TWinControl*> tabs = TabList(controls_);
+      tabs.erase(std::remove(tabs.begin(), tabs.end(), windowed), tabs.end());
+      tabs.insert(tabs.begin() + wanted, windowed);
+      NumberTabList(tabs);
     }
-    if (tabs.back() == windowed && windowed->controls_.empty()) {
+    if (windowed->tabOrder_ == windowedCount_ - 1 && windowed->controls_.empty()) {
       LinkAtEndOfTabList(windowed);
     } else {
       ApplyTabOrder();
     }
   }
   Restack(control);
+}
+
+TWinControl* TWinControl::ChildWithOrder(int order) const {
+  for (auto child = controls_.rbegin(); child != controls_.rend(); ++child) {
+    if ((*child)->windowed_ && static_cast<TWinControl*>(*child)->tabOrder_ == order) {
+      return static_cast<TWinControl*>(*child);
+    }
+  }
+  return nullptr;
+}
+
+void TWinControl::NumberTabList(const std::vector<TWinControl*>& tabs) {
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    tabs[i]->tabOrder_ = static_cast<int>(i);
+  }
+  windowedCount_ = static_cast<int>(tabs.size());
 }
 
 // A control that comes last in its parent's tab list and holds no children
@@ -93,10 +110,20 @@ void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
   const TWinControl* from = windowed;
   for (const TWinControl* container = this; container != nullptr && before == nullptr;
        container = container->parent_) {
-    const std::vector<TWinControl*> tabs = TabList(container->controls_);
-    auto at = std::find(tabs.rbegin(), tabs.rend(), from);
-    while (at != tabs.rend() && ++at != tabs.rend() && before == nullptr) {
-      before = lastOf(*at);
+    // The sibling just before is mostly the child made just before, found at
+    // the end of the list; the whole list is read only when that one holds
+    // nothing of the chain.
+    std::vector<TWinControl*> tabs;
+    for (int order = from->tabOrder_ - 1; order >= 0 && before == nullptr; --order) {
+      const TWinControl* sibling =
+          order == from->tabOrder_ - 1 ? container->ChildWithOrder(order) : nullptr;
+      if (sibling == nullptr) {
+        if (tabs.empty()) {
+          tabs = TabList(container->controls_);
+        }
+        sibling = tabs[static_cast<size_t>(order)];
+      }
+      before = lastOf(sibling);
     }
     if (before == nullptr && container->InTabChain()) {
       before = container;
@@ -121,10 +148,7 @@ void TWinControl::RemoveControl(TControl* control) {
   }
   // A windowed control that is being destroyed no longer casts as one, so the
   // siblings are numbered again whatever left: no gap stays in their orders.
-  const std::vector<TWinControl*> tabs = TabList(controls_);
-  for (size_t i = 0; i < tabs.size(); ++i) {
-    tabs[i]->tabOrder_ = static_cast<int>(i);
-  }
+  NumberTabList(TabList(controls_));
   ControlChanged(control);
 }
 
@@ -152,9 +176,7 @@ void TWinControl::SetTabOrder(int tabOrder) {
   tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
   const int at = std::clamp(tabOrder, 0, static_cast<int>(tabs.size()));
   tabs.insert(tabs.begin() + at, this);
-  for (size_t i = 0; i < tabs.size(); ++i) {
-    tabs[i]->tabOrder_ = static_cast<int>(i);
-  }
+  parent_->NumberTabList(tabs);
   ApplyTabOrder();
 }
 

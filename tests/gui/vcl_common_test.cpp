@@ -290,6 +290,10 @@ TEST_F(CommonTest, ControlsAddedLaterJoinTheTabChainInOrder) {
     auto* panel = Place<TPanel>(area, 10, 10 + 50 * i, 200, 40);
     Place<TLabel>(panel, 5, 5, 50, 20);
     boxes.push_back(Place<TEdit>(panel, 100, 5, 60, 21));
+    if (i == 1) {
+      // A panel with nothing to focus between two cards.
+      Place<TLabel>(Place<TPanel>(area, 220, 10, 100, 40), 5, 5, 50, 20);
+    }
   }
   form.ShowForm();
   before->SetFocus();
