@@ -36,7 +36,8 @@ class ApplicationPeer {
 
 namespace {
 
-// A panel that stands for its window's status bar says so.
+// A panel that stands for its window's status bar says so. A panel in a
+// group of a scroll box's content is a child of the content.
 class PanelAccessible : public QAccessibleWidget {
  public:
   explicit PanelAccessible(PanelWidget* panel) : QAccessibleWidget(panel) {}
@@ -44,6 +45,35 @@ class PanelAccessible : public QAccessibleWidget {
     return static_cast<const PanelWidget*>(widget())->statusBar ? QAccessible::StatusBar
                                                                 : QAccessibleWidget::role();
   }
+  QAccessibleInterface* parent() const override {
+    if (auto* group = dynamic_cast<ControlGroup*>(widget()->parentWidget())) {
+      return QAccessible::queryAccessibleInterface(group->parentWidget());
+    }
+    return QAccessibleWidget::parent();
+  }
+};
+
+// A scroll box's content has the controls as its children, not the groups
+// that hold its panels.
+class ContentAccessible : public QAccessibleWidget {
+ public:
+  explicit ContentAccessible(ScrollContentWidget* content) : QAccessibleWidget(content) {}
+  int childCount() const override { return static_cast<int>(Content()->Widgets().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> widgets = Content()->Widgets();
+    return index >= 0 && index < widgets.size()
+               ? QAccessible::queryAccessibleInterface(widgets[index])
+               : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr || !child->object()->isWidgetType()) {
+      return -1;
+    }
+    return static_cast<int>(Content()->Widgets().indexOf(static_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  ScrollContentWidget* Content() const { return static_cast<ScrollContentWidget*>(widget()); }
 };
 
 // What lies above a window's controls to take off its corners is nothing to
@@ -70,6 +100,9 @@ QAccessibleInterface* WidgetAccessible(const QString&, QObject* object) {
   }
   if (auto* note = dynamic_cast<AnnouncementWidget*>(object)) {
     return new QAccessibleWidget(note, QAccessible::Notification);
+  }
+  if (auto* content = dynamic_cast<ScrollContentWidget*>(object)) {
+    return new ContentAccessible(content);
   }
   if (auto* outline = dynamic_cast<OutlineWidget*>(object)) {
     return new OutlineAccessible(outline);

@@ -103,6 +103,9 @@ void platform::DestroyPeer(ControlPeer* peer) {
       focus != nullptr && (focus == widget || widget->isAncestorOf(focus))) {
     focus->clearFocus();
   }
+  if (peer->scrolled != nullptr) {
+    ScrollContentWidget::Leaving(widget);
+  }
   if (HandlerDepth() > 0) {
     widget->hide();
   }
@@ -110,19 +113,22 @@ void platform::DestroyPeer(ControlPeer* peer) {
 }
 
 void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
+  peer->scrolled = nullptr;
   if (parent == nullptr) {
     peer->widget->hide();
     peer->widget->setParent(nullptr);
+  } else if (parent->client != parent->view) {
+    peer->scrolled = static_cast<ScrollBoxWidget*>(parent)->content;
+    peer->scrolled->Place(peer->widget);
   } else {
     peer->widget->setParent(parent->client);
   }
-  peer->scrolled = parent != nullptr && parent->client != parent->view ? parent->client : nullptr;
 }
 
 platform::Rect platform::Bounds(const ControlPeer* peer) {
   QRect bounds = peer->widget->geometry();
   if (peer->scrolled != nullptr) {
-    bounds.translate(peer->scrolled->pos());
+    bounds = peer->scrolled->Geometry(peer->widget).translated(peer->scrolled->pos());
   }
   return {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
 }
@@ -130,7 +136,7 @@ platform::Rect platform::Bounds(const ControlPeer* peer) {
 bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
   QRect geometry(bounds.left, bounds.top, std::max(0, bounds.width), std::max(0, bounds.height));
   if (peer->scrolled != nullptr) {
-    geometry.translate(-peer->scrolled->pos());
+    return peer->scrolled->SetGeometry(peer->widget, geometry.translated(-peer->scrolled->pos()));
   }
   if (peer->widget->geometry() == geometry) {
     return false;
@@ -202,21 +208,31 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
 }
 
 void platform::BringToFront(ControlPeer* peer) {
-  peer->widget->raise();
+  if (peer->scrolled != nullptr) {
+    peer->scrolled->Raise(peer->widget);
+  } else {
+    peer->widget->raise();
+  }
 }
 
 void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  peer->widget->stackUnder(sibling->widget);
+  if (peer->scrolled != nullptr) {
+    peer->scrolled->StackUnder(peer->widget, sibling->widget);
+  } else {
+    peer->widget->stackUnder(sibling->widget);
+  }
 }
 
 std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
   // Qt keeps the children in stacking order, the lowest first.
+  const QList<QWidget*> widgets =
+      parent->client != parent->view
+          ? static_cast<const ScrollBoxWidget*>(parent)->content->Widgets()
+          : parent->client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   std::vector<TControl*> controls;
-  for (QObject* child : parent->client->children()) {
-    if (child->isWidgetType()) {
-      if (TControl* control = ControlOf(static_cast<QWidget*>(child))) {
-        controls.push_back(control);
-      }
+  for (const QWidget* widget : widgets) {
+    if (TControl* control = ControlOf(widget)) {
+      controls.push_back(control);
     }
   }
   return controls;

@@ -18,6 +18,8 @@ class QWidget;
 
 namespace vcl {
 
+class ScrollContentWidget;
+
 struct PictureData {
   QPixmap pixmap;
 };
@@ -41,7 +43,7 @@ class ControlPeer {
   // The content of the scroll box the control lies in, which moves as a
   // whole when the box scrolls; null elsewhere. The control's bounds are
   // measured from the box's view, its widget's geometry from the content.
-  const QWidget* scrolled = nullptr;
+  ScrollContentWidget* scrolled = nullptr;
   TControl* control = nullptr;
   // The widget paints its whole face itself, its background included.
   bool paintsItself = false;

@@ -409,7 +409,7 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 ScrollBoxWidget::ScrollBoxWidget()
     : ControlPeer(this),
       viewport(new QWidget(this)),
-      content(new QWidget(viewport)),
+      content(new ScrollContentWidget(viewport)),
       bars{new QScrollBar(Qt::Horizontal, this), new QScrollBar(Qt::Vertical, this)} {
   client = content;
   view = viewport;
@@ -423,6 +423,258 @@ ScrollBoxWidget::ScrollBoxWidget()
         PlatformEvents::ScrollBarMoved(control, vertical, position);
       }
     });
+  }
+}
+
+namespace {
+
+// Panels in a group: the toolkit's work over the groups and within one group
+// then stays about as large at a thousand panels.
+constexpr int kGroupSize = 40;
+
+ControlGroup* GroupOf(const QWidget* widget) {
+  return dynamic_cast<ControlGroup*>(widget->parentWidget());
+}
+
+// The group's panels, from the bottom of its stacking order to the top.
+QList<QWidget*> Members(const ControlGroup* group) {
+  return group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+// Keeps the window's focused control focused across a change of its widgets'
+// parents, which takes the focus from the widget moved.
+class FocusKeeper {
+ public:
+  explicit FocusKeeper(QWidget* inside) : window_(inside->window()) {
+    if (window_ != nullptr) {
+      focus_ = window_->focusWidget();
+    }
+  }
+  FocusKeeper(const FocusKeeper&) = delete;
+  FocusKeeper& operator=(const FocusKeeper&) = delete;
+  ~FocusKeeper() {
+    if (!window_.isNull() && !focus_.isNull() && window_->focusWidget() != focus_) {
+      focus_->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
+
+// Gives the widget a new parent at a place in it, shown as it was; the new
+// parent puts it on top.
+void Reparent(QWidget* widget, QWidget* parent, const QRect& place) {
+  // A widget taken from its parent is hidden.
+  const bool shown = !widget->isHidden();
+  widget->setParent(parent);
+  widget->setGeometry(place);
+  if (shown) {
+    widget->show();
+  }
+}
+
+}  // namespace
+
+ControlGroup::ControlGroup(ScrollContentWidget* content) : QWidget(content) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ControlGroup::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->removed()) {
+    closed = true;
+  }
+  if (event->removed() && !gone && children().isEmpty()) {
+    gone = true;
+    hide();
+    deleteLater();
+  }
+}
+
+ScrollContentWidget::ScrollContentWidget(QWidget* view) : QWidget(view) {}
+
+void ScrollContentWidget::Place(QWidget* widget) {
+  widget->setParent(this);
+}
+
+QRect ScrollContentWidget::Geometry(const QWidget* widget) const {
+  const ControlGroup* group = GroupOf(widget);
+  return group != nullptr ? widget->geometry().translated(group->pos()) : widget->geometry();
+}
+
+bool ScrollContentWidget::SetGeometry(QWidget* widget, const QRect& geometry) {
+  if (Geometry(widget) == geometry) {
+    return false;
+  }
+  if (ControlGroup* group = GroupOf(widget)) {
+    const QRect box = BoxWith(group, widget, geometry);
+    if (group->geometry().contains(box) || Free(box, group, nullptr)) {
+      Fit(group, box);
+      widget->setGeometry(geometry.translated(-group->pos()));
+      return true;
+    }
+    Dissolve(group);
+  }
+  widget->setGeometry(geometry);
+  if (children().back() == widget && dynamic_cast<PanelWidget*>(widget) != nullptr &&
+      widget->children().isEmpty()) {
+    Join(widget);
+  } else {
+    ClearAbove(widget);
+  }
+  return true;
+}
+
+QList<QWidget*> ScrollContentWidget::Widgets() const {
+  QList<QWidget*> widgets;
+  for (QObject* child : children()) {
+    if (auto* group = dynamic_cast<ControlGroup*>(child)) {
+      widgets.append(Members(group));
+    } else if (child->isWidgetType()) {
+      widgets.append(static_cast<QWidget*>(child));
+    }
+  }
+  return widgets;
+}
+
+void ScrollContentWidget::Raise(QWidget* widget) {
+  // The panels of the group on top lie above every other widget already.
+  if (ControlGroup* group = GroupOf(widget); group != nullptr && children().back() != group) {
+    TakeOut(widget);
+  }
+  widget->raise();
+}
+
+void ScrollContentWidget::StackUnder(QWidget* widget, QWidget* sibling) {
+  if (ControlGroup* group = GroupOf(widget)) {
+    Dissolve(group);
+  }
+  QWidget* below = sibling;
+  if (ControlGroup* group = GroupOf(sibling)) {
+    // Below the group's lowest panel is below the group; between its panels
+    // there is no place for a widget of the content.
+    if (group->children().front() == sibling) {
+      below = group;
+    } else {
+      Dissolve(group);
+    }
+  }
+  widget->stackUnder(below);
+  ClearAbove(widget);
+}
+
+void ScrollContentWidget::Leaving(const QWidget* widget) {
+  ControlGroup* group = GroupOf(widget);
+  if (group == nullptr || group->gone) {
+    return;
+  }
+  group->closed = true;
+  for (const QWidget* member : Members(group)) {
+    if (ControlOf(member) != nullptr) {
+      return;
+    }
+  }
+  // Its last control is going: the group goes with its panels, not after the
+  // last of them is deleted.
+  group->gone = true;
+  group->hide();
+  group->deleteLater();
+}
+
+void ScrollContentWidget::Join(QWidget* panel) {
+  const QObjectList& placed = children();
+  ControlGroup* group =
+      placed.size() >= 2 ? dynamic_cast<ControlGroup*>(placed[placed.size() - 2]) : nullptr;
+  const QRect place = panel->geometry();
+  if (group != nullptr && !group->closed && group->children().size() < kGroupSize &&
+      Free(group->geometry() | place, group, panel)) {
+    Fit(group, group->geometry() | place);
+  } else if (Free(place, nullptr, panel)) {
+    group = new ControlGroup(this);
+    group->setGeometry(place);
+    group->show();
+  } else {
+    return;
+  }
+  Reparent(panel, group, place.translated(-group->pos()));
+}
+
+bool ScrollContentWidget::Free(const QRect& box, const ControlGroup* group,
+                               const QWidget* panel) const {
+  bool above = false;
+  for (QObject* child : children()) {
+    if (child == group) {
+      above = true;
+      continue;
+    }
+    if (child == panel || !child->isWidgetType()) {
+      continue;
+    }
+    auto* other = dynamic_cast<const ControlGroup*>(child);
+    if (other != nullptr && other->gone) {
+      continue;
+    }
+    if ((!above || other != nullptr) && static_cast<QWidget*>(child)->geometry().intersects(box)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ScrollContentWidget::Fit(ControlGroup* group, const QRect& box) {
+  if (group->geometry() == box) {
+    return;
+  }
+  const QPoint shift = group->pos() - box.topLeft();
+  if (!shift.isNull()) {
+    for (QWidget* member : Members(group)) {
+      member->move(member->pos() + shift);
+    }
+  }
+  group->setGeometry(box);
+}
+
+QRect ScrollContentWidget::BoxWith(const ControlGroup* group, const QWidget* widget,
+                                   const QRect& place) const {
+  QRect box = place;
+  for (const QWidget* member : Members(group)) {
+    if (member != widget) {
+      box |= member->geometry().translated(group->pos());
+    }
+  }
+  return box;
+}
+
+void ScrollContentWidget::ClearAbove(const QWidget* widget) {
+  const QRect place = widget->geometry();
+  const QObjectList placed = children();
+  for (qsizetype i = placed.indexOf(widget) + 1; i > 0 && i < placed.size(); ++i) {
+    auto* group = dynamic_cast<ControlGroup*>(placed[i]);
+    if (group != nullptr && !group->gone && group->geometry().intersects(place)) {
+      Dissolve(group);
+    }
+  }
+}
+
+void ScrollContentWidget::Dissolve(ControlGroup* group) {
+  const FocusKeeper focus(this);
+  const QPoint offset = group->pos();
+  for (QWidget* member : Members(group)) {
+    Reparent(member, this, member->geometry().translated(offset));
+    member->stackUnder(group);
+  }
+}
+
+void ScrollContentWidget::TakeOut(QWidget* panel) {
+  ControlGroup* group = GroupOf(panel);
+  {
+    const FocusKeeper focus(this);
+    Reparent(panel, this, Geometry(panel));
+  }
+  if (!group->gone) {
+    Fit(group, BoxWith(group, nullptr, QRect()));
   }
 }
 

@@ -247,6 +247,77 @@ class ShapeWidget : public QWidget, public ControlPeer {
   void paintEvent(QPaintEvent* event) override;
 };
 
+class ControlGroup;
+
+// The content of a scroll box, where its controls' widgets lie. Panels, such
+// as a test's cards, are kept in groups of a few dozen: the toolkit's work
+// for a new or changed widget walks its siblings (their stacking, their
+// opaque areas), which then does not grow with the number of panels. A group
+// is as large as the box around its panels and paints nothing. Its panels
+// lie on it, so their places are translated here: callers see every widget
+// in the content's coordinates, and in one stacking order.
+//
+// A group takes the mouse over the whole of its box, also where none of its
+// panels lies, so no widget below a group may lie in its box: a panel joins
+// the newest group only when the grown box meets no other widget, and a
+// group in whose box a widget below it comes to lie gives its panels back to
+// the content. Assistive technology sees every control as a child of the
+// content, the groups not at all.
+class ScrollContentWidget : public QWidget {
+ public:
+  explicit ScrollContentWidget(QWidget* view);
+  // Puts the widget on top of the content's stacking order.
+  void Place(QWidget* widget);
+  // The widget's place in the content.
+  QRect Geometry(const QWidget* widget) const;
+  // Moves or resizes the widget; false when it already lay there. A panel on
+  // top of the content with nothing on it yet joins a group here.
+  bool SetGeometry(QWidget* widget, const QRect& geometry);
+  // The controls' widgets, from the bottom of the stacking order to the top.
+  QList<QWidget*> Widgets() const;
+  // Puts the widget above all others, or right below the sibling.
+  void Raise(QWidget* widget);
+  void StackUnder(QWidget* widget, QWidget* sibling);
+  // The widget's control is going: its group, if any, takes no new panel,
+  // and goes with the widget if it was its last control's, so that what
+  // follows does not depend on when the widgets are deleted.
+  static void Leaving(const QWidget* widget);
+
+ private:
+  // The panel on top joins the group below it, or starts a group; it stays
+  // by itself where either box would meet another widget.
+  void Join(QWidget* panel);
+  // Whether the box may be the group's (null: a new one on top) without
+  // meeting a widget below the group or another group above it.
+  bool Free(const QRect& box, const ControlGroup* group, const QWidget* panel) const;
+  // Gives the group the box, keeping its panels where they lie.
+  void Fit(ControlGroup* group, const QRect& box);
+  // The box around the group's panels, the widget (if one) taken at the
+  // given place instead of its own.
+  QRect BoxWith(const ControlGroup* group, const QWidget* widget, const QRect& place) const;
+  // The groups above the widget whose boxes it lies in give their panels back.
+  void ClearAbove(const QWidget* widget);
+  // The group's panels go back on the content where the group lay, in their
+  // order, each as shown as it was; the window keeps its focused control.
+  void Dissolve(ControlGroup* group);
+  // The panel goes on top of the content, as shown as it was, keeping the
+  // focus; its group shrinks to the panels left.
+  void TakeOut(QWidget* panel);
+};
+
+// A group of panels on a scroll box's content (see there).
+class ControlGroup : public QWidget {
+ public:
+  explicit ControlGroup(ScrollContentWidget* content);
+  // Set once a panel left or is leaving: the group takes no new one.
+  bool closed = false;
+  // Set once the group lost its last panel: it is hidden and goes.
+  bool gone = false;
+
+ protected:
+  void childEvent(QChildEvent* event) override;
+};
+
 // The frame, the visible part (the view), and the two bars. The children
 // live on the content, a widget in the view that is moved as a whole when
 // the box scrolls, at minus the scroll positions, and is as large as the
@@ -255,7 +326,7 @@ class ScrollBoxWidget : public QWidget, public ControlPeer {
  public:
   ScrollBoxWidget();
   QWidget* viewport;
-  QWidget* content;
+  ScrollContentWidget* content;
   // Index 0 is the horizontal bar, 1 the vertical one.
   QScrollBar* bars[2];
   int frame = 0;
