@@ -2,6 +2,7 @@
 //
 // Where controls stand: alignment, anchors, stacking, windows on the screen,
 // the focus, ownership, and the look they take from their parents.
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
@@ -81,6 +82,82 @@ TEST_F(LayoutTest, AHundredCardsInAScrollBoxKeepTheirStackingFocusAndPlacesWhenR
   box->VertScrollBar()->SetPosition(0);
   EXPECT_EQ(shows(45), card(0));
   EXPECT_TRUE(guitest::HoldsFocus(box0));
+}
+
+// Cards in a grid of three columns, as the drill lays them out, may share a
+// widget that holds them and takes the mouse over the whole box around them:
+// every card stays seen and reached by the mouse where it lies, and read by
+// assistive technology, when cards move and rise and when a control comes to
+// lie below them in a gap between cards.
+TEST_F(LayoutTest, AGridOfCardsInAScrollBoxStaysSeenAndReachedAsCardsMoveAndRise) {
+  TestForm* form = ShowForm(848, 557);
+  auto* box = Place<TScrollBox>(form, 0, 0, 848, 557);
+  box->SetBorderStyle(bsNone);
+  const auto scrolled = [box](int y) { return y - box->VertScrollBar()->Position(); };
+  std::vector<TPanel*> cards;
+  for (int i = 0; i < 120; ++i) {
+    cards.push_back(Place<TPanel>(box, 20 + 280 * (i % 3), scrolled(40 + 120 * (i / 3)), 260, 100));
+    cards.back()->SetBevelOuter(bvNone);
+    cards.back()->SetColor(static_cast<TColor>(i | 100 << 8 | 200 << 16));
+  }
+  // Scrolls the point of the card into view; it must show the card's colour
+  // and lead the mouse to the card.
+  const auto reached = [&](int index, int x, int y) -> testing::AssertionResult {
+    TPanel* card = cards[static_cast<size_t>(index)];
+    box->VertScrollBar()->SetPosition(box->VertScrollBar()->Position() + card->Top() - 40);
+    const int left = card->Left() + x;
+    const int top = card->Top() + y;
+    if (guitest::PixelOf(form, left, top) != guitest::Rgb(index, 100, 200)) {
+      return testing::AssertionFailure() << "card " << index << " is not seen";
+    }
+    if (vcl::qt::WidgetOf(form)->childAt(left, top) != vcl::qt::WidgetOf(card)) {
+      return testing::AssertionFailure() << "card " << index << " is not reached";
+    }
+    return testing::AssertionSuccess();
+  };
+  for (const int i : {0, 38, 39, 40, 41, 42, 80, 81, 82, 119}) {
+    EXPECT_TRUE(reached(i, 10, 50));
+  }
+  EXPECT_EQ(
+      QAccessible::queryAccessibleInterface(vcl::qt::WidgetOf(cards[0]))->parent()->childCount(),
+      120);
+
+  // A drawn control goes below every card: in the gap between two columns
+  // the mouse reaches it.
+  box->VertScrollBar()->SetPosition(120 * 20);
+  auto* label = Place<TLabel>(box, 0, 0, 0, 0);
+  label->SetAutoSize(false);
+  label->SetBounds(282, scrolled(40 + 120 * 20 + 10), 16, 20);
+  label->SetColor(clWhite);
+  EXPECT_EQ(guitest::PixelOf(form, 290, 60), guitest::Rgb(255, 255, 255));
+  EXPECT_EQ(vcl::qt::WidgetOf(form)->childAt(290, 60), vcl::qt::WidgetOf(label));
+  EXPECT_TRUE(reached(61, 10, 50));
+
+  // Cards moved: a little, up and to the left, and far below the others.
+  cards[84]->SetBounds(cards[84]->Left() - 5, cards[84]->Top() - 5, 260, 100);
+  cards[100]->SetBounds(cards[100]->Left() + 5, cards[100]->Top() + 5, 260, 100);
+  cards[2]->SetTop(cards[2]->Top() + 120 * 40);
+  for (const int i : {84, 85, 100, 101, 2, 1, 0}) {
+    EXPECT_TRUE(reached(i, 10, 50));
+  }
+  // The others stay where they were put.
+  for (const int i : {1, 85, 101}) {
+    EXPECT_EQ(cards[static_cast<size_t>(i)]->Left(), 20 + 280 * (i % 3)) << "card " << i;
+    EXPECT_EQ(cards[static_cast<size_t>(i)]->Top(), scrolled(40 + 120 * (i / 3))) << "card " << i;
+  }
+
+  // A card raised from an early row lies above the card it is moved over,
+  // keeping its focused answer box.
+  auto* answer = Place<TEdit>(cards[45], 100, 10, 60, 21);
+  answer->SetFocus();
+  ASSERT_TRUE(guitest::WaitUntil([&] { return guitest::HoldsFocus(answer); }));
+  cards[45]->BringToFront();
+  cards[45]->SetLeft(cards[46]->Left() - 100);
+  EXPECT_TRUE(reached(45, 200, 50));
+  EXPECT_TRUE(reached(46, 200, 50));
+  EXPECT_TRUE(guitest::ShownOnScreen(answer));
+  EXPECT_TRUE(guitest::HoldsFocus(answer));
+  EXPECT_TRUE(reached(44, 10, 50));
 }
 
 TEST_F(LayoutTest, AMaximisedWindowFillsTheScreensAvailableArea) {
