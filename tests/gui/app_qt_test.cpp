@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What only Qt shows of the program: the window icons, the settings
-// window's kind, and what a screen reader reads through Qt's accessibility
+// What only Qt shows of the program: the pictures compiled in, the window
+// icons, the settings window's kind, and what a screen reader reads through Qt's accessibility
 // (the fields' names, the answer boxes' names, the status strip's
 // announcements).
 #include <QAccessible>
 #include <QApplication>
+#include <QDirIterator>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +21,43 @@ namespace {
 
 using guitest::AppTest;
 using TestRun = AppTest;
+
+// Each picture and icon is compiled in as a ready bitmap made from its PNG
+// file at build time; the pictures read from them are the PNGs' pixels.
+TEST(CompiledPictures, AreTheirPngFilesPixelForPixel) {
+  QStringList compiled;
+  for (const QString& folder : {QStringLiteral(":/pictures"), QStringLiteral(":/icons")}) {
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      compiled.append(files.next());
+    }
+  }
+  ASSERT_TRUE(compiled.contains(":/pictures/ok@2x.png")) << compiled.join(' ').toStdString();
+  ASSERT_TRUE(compiled.contains(":/icons/hicolor/256x256/apps/cifrozor.png"));
+  for (const QString& path : compiled) {
+    SCOPED_TRACE(path.toStdString());
+    // ":/pictures/<name>" is resources/<name>, ":/icons/..." resources/icons/...
+    const QString pictures = QStringLiteral(":/pictures/");
+    const QString source = QStringLiteral(CIFROZOR_RESOURCES "/") +
+                           (path.startsWith(pictures) ? path.mid(pictures.size()) : path.mid(2));
+    const QImage png(source);
+    ASSERT_FALSE(png.isNull()) << source.toStdString();
+    const QImage read = vcl::ReadPicture(path);
+    ASSERT_EQ(read.size(), png.size());
+    // Opaque pictures stay opaque, so that they are drawn without blending.
+    EXPECT_EQ(read.hasAlphaChannel(), png.hasAlphaChannel());
+    EXPECT_EQ(vcl::PictureFileSize(path), png.size());
+    const QImage wanted = png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage got = read.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < wanted.height(); ++y) {
+      const auto* wantedRow = reinterpret_cast<const QRgb*>(wanted.constScanLine(y));
+      const auto* gotRow = reinterpret_cast<const QRgb*>(got.constScanLine(y));
+      for (int x = 0; x < wanted.width(); ++x) {
+        ASSERT_EQ(gotRow[x], wantedRow[x]) << "at x " << x << ", y " << y;
+      }
+    }
+  }
+}
 
 TEST_F(TestRun, TheSettingsWindowIsAFramelessDialog) {
   StartProgram();

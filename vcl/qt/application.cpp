@@ -4,7 +4,6 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -119,7 +118,7 @@ class LazyIcon : public QIconEngine {
   explicit LazyIcon(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
       const QString file = ToQString(path);
-      const QSize size = QImageReader(file).size();
+      const QSize size = PictureFileSize(file);
       if (size.isValid()) {
         pictures_.append({size, file});
       }
@@ -140,7 +139,7 @@ class LazyIcon : public QIconEngine {
         break;
       }
     }
-    QImage image(best->path);
+    QImage image = ReadPicture(best->path);
     if (image.size() != size) {
       image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -2,8 +2,12 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QResource>
 #include <QStringList>
+#include <QtEndian>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +29,73 @@ QString SharpVariant(const QString& path) {
   return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
+// The ready bitmap a picture is compiled in as: a 40-byte bitmap header
+// (little-endian; a negative height for rows from the top down), then 32-bit
+// pixels, blue, green, red and alpha, the colours premultiplied by alpha.
+constexpr qsizetype kReadyHeader = 40;
+
+// The size of the ready bitmap in bytes; invalid if they are not one.
+QSize ReadyBitmapSize(const QByteArray& bytes) {
+  if (bytes.size() < kReadyHeader) {
+    return QSize();
+  }
+  const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+  const qint64 width = qFromLittleEndian<qint32>(data + 4);
+  const qint64 height = -qint64{qFromLittleEndian<qint32>(data + 8)};
+  if (qFromLittleEndian<quint32>(data) != kReadyHeader ||
+      qFromLittleEndian<quint16>(data + 12) != 1 || qFromLittleEndian<quint16>(data + 14) != 32 ||
+      qFromLittleEndian<quint32>(data + 16) != 0 || width <= 0 || height <= 0 || width > 0x4000 ||
+      height > 0x4000 || bytes.size() - kReadyHeader < width * height * 4) {
+    return QSize();
+  }
+  return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+// The picture of a ready bitmap; null if the bytes are not one.
+QImage FromReadyBitmap(const QByteArray& bytes) {
+  const QSize size = ReadyBitmapSize(bytes);
+  if (!size.isValid()) {
+    return QImage();
+  }
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    return image;
+  }
+  bool opaque = true;
+  const auto* pixel = reinterpret_cast<const uchar*>(bytes.constData()) + kReadyHeader;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x, pixel += 4) {
+      row[x] = qFromLittleEndian<quint32>(pixel);
+      opaque = opaque && qAlpha(row[x]) == 255;
+    }
+  }
+  // An opaque picture is drawn without blending, as its PNG was.
+  if (opaque) {
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+  }
+  return image;
+}
+
+// The bytes of a picture compiled into the program; empty for other files.
+QByteArray CompiledIn(const QString& path) {
+  if (!path.startsWith(QLatin1Char(':'))) {
+    return QByteArray();
+  }
+  return QResource(path).uncompressedData();
+}
+
 }  // namespace
+
+QImage ReadPicture(const QString& path) {
+  QImage image = FromReadyBitmap(CompiledIn(path));
+  return image.isNull() ? QImage(path) : image;
+}
+
+QSize PictureFileSize(const QString& path) {
+  const QSize size = ReadyBitmapSize(CompiledIn(path));
+  return size.isValid() ? size : QImageReader(path).size();
+}
 
 std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
   const QString file = ToQString(path);
@@ -34,11 +104,15 @@ std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path
   // toolkit's loader does not look for it by itself.
   if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0) {
     const QString sharp = SharpVariant(file);
-    if (QFile::exists(sharp) && pixmap.load(sharp)) {
+    if (QFile::exists(sharp)) {
+      pixmap = QPixmap::fromImage(ReadPicture(sharp));
       pixmap.setDevicePixelRatio(2.0);
     }
   }
-  if (pixmap.isNull() && !pixmap.load(file)) {
+  if (pixmap.isNull()) {
+    pixmap = QPixmap::fromImage(ReadPicture(file));
+  }
+  if (pixmap.isNull()) {
     return nullptr;
   }
   auto data = std::make_shared<PictureData>();

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <string>
@@ -51,6 +52,13 @@ class ControlPeer {
 
 QString ToQString(const std::string& text);
 std::string FromQString(const QString& text);
+
+// A picture file: one compiled into the program is its ready bitmap, any
+// other is decoded by its format. Null when it is missing or unreadable.
+QImage ReadPicture(const QString& path);
+// Its size in pixels, without reading its pixels where it can; invalid when
+// it is missing or unreadable.
+QSize PictureFileSize(const QString& path);
 
 QColor ToQColor(TColor color);
 // Pixel-exact font: a negative height is the em size in logical pixels, and

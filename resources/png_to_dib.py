@@ -1,23 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Turns a PNG picture into a ready bitmap for the Windows program: a packed
-# device-independent bitmap (BITMAPINFOHEADER, then the pixels), 32 bits a
-# pixel in blue, green, red, alpha order with the colours premultiplied by
-# alpha, rows from the top down. The program makes its bitmaps from these
-# directly, without decoding anything when it starts:
+# Turns a PNG picture into a ready bitmap: a packed device-independent bitmap
+# (BITMAPINFOHEADER, then the pixels), 32 bits a pixel in blue, green, red,
+# alpha order with the colours premultiplied by alpha, rows from the top
+# down. The program compiles these in and makes its pictures and its icon
+# from them without decoding anything when it starts:
 #   png_to_dib.py <picture.png> <picture.dib>
-# Reads the PNGs of this project: 8 bits a sample, RGB, not interlaced; any
-# other picture is refused with a message (the program's pictures are
-# opaque, so every alpha is 255 and premultiplying changes nothing).
+# Reads the PNGs of this project: 8 bits a sample, RGB or RGB with alpha, not
+# interlaced; any other picture is refused with a message.
 import struct
 import sys
 import zlib
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
-# Colour type of RGB pictures.
+# Colour types, and the samples a pixel has in each.
 RGB = 2
-CHANNELS = 3
+RGB_ALPHA = 6
+CHANNELS = {RGB: 3, RGB_ALPHA: 4}
 
 
 class PictureError(Exception):
@@ -104,18 +104,22 @@ def convert(data):
     if header is None:
         raise PictureError("no header")
     width, height, depth, colour, method, filtering, interlace = header
-    if depth != 8 or colour != RGB or method != 0 or filtering != 0 or interlace != 0:
+    if depth != 8 or colour not in CHANNELS or method != 0 or filtering != 0 or interlace != 0:
         raise PictureError(
-            "only 8-bit RGB pictures without interlace are read "
+            "only 8-bit RGB pictures, with or without alpha, without interlace are read "
             "(depth %d, colour type %d, interlace %d)" % (depth, colour, interlace)
         )
     if width == 0 or height == 0:
         raise PictureError("an empty picture")
-    rows = unfilter(zlib.decompress(bytes(compressed)), width, height, CHANNELS)
+    channels = CHANNELS[colour]
+    rows = unfilter(zlib.decompress(bytes(compressed)), width, height, channels)
     pixels = bytearray()
     for row in rows:
-        for i in range(0, len(row), CHANNELS):
-            pixels += bytes((row[i + 2], row[i + 1], row[i], 255))
+        for i in range(0, len(row), channels):
+            alpha = row[i + 3] if channels == 4 else 255
+            # Each colour times alpha / 255, rounded to the nearest.
+            red, green, blue = ((sample * alpha + 127) // 255 for sample in row[i : i + 3])
+            pixels += bytes((blue, green, red, alpha))
     # BITMAPINFOHEADER: a negative height is a top-down bitmap; BI_RGB.
     info = struct.pack("<IiiHHIIiiII", 40, width, -height, 1, 32, 0, len(pixels), 0, 0, 0, 0)
     return info + bytes(pixels)
