@@ -2,9 +2,16 @@
 //
 // The application object, the one event dispatch, boxes and modal windows.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolTip>
+#include <memory>
 
 #include "gui_test.h"
 #include "sysutils.h"
@@ -69,6 +76,45 @@ struct CaretCase {
   const char* text;
   const char* columns;  // the caret's first and last device-pixel columns
 };
+
+// A control's widget starts in the controls' face, which the program loads
+// anyway; what the toolkit shows by itself keeps the desktop's font: boxes,
+// an edit's menu and hints.
+TEST_F(ApplicationTest, BoxesMenusAndHintsKeepTheDesktopsFont) {
+  const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  const auto described = [](const QFont& font) {
+    return font.family().toStdString() + " " + std::to_string(font.pointSizeF()) + " pt " +
+           std::to_string(font.pixelSize()) + " px";
+  };
+  ASSERT_NE(described(QApplication::font()), described(desktop))
+      << "the controls' face is the desktop's here, so this shows nothing";
+
+  HoldBoxes(200);
+  std::vector<std::string> texts;
+  guitest::Soon(
+      [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+              texts.push_back(described(label->font()));
+            }
+          }
+        }
+      },
+      100);
+  Application->MessageBox("Десятичные дроби", "Цифрозор");
+  ASSERT_EQ(TakeBoxes().size(), 1u);
+  ASSERT_FALSE(texts.empty()) << "the box was not seen open";
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text, described(desktop)) << "a box's text";
+  }
+
+  QLineEdit edit;
+  const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  menu->ensurePolished();
+  EXPECT_EQ(described(menu->font()), described(desktop)) << "an edit's menu";
+  EXPECT_EQ(described(QToolTip::font()), described(desktop)) << "a hint";
+}
 
 TEST(EditMargins, TheTextAreaLiesTheMarginsInsideTheBevelAtEitherScale) {
   // A 65-pixel box with a one-pixel bevel and margins of 3: the caret of the

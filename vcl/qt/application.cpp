@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
@@ -204,6 +205,15 @@ ApplicationPeer* platform::StartApplication(const std::string& programName) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(WidgetAccessible);
+  // A control's widget lays itself out once in the default font before the
+  // control gives it its own: in the controls' default face, which the
+  // program draws with anyway, no other face is loaded for that. What the
+  // toolkit shows by itself (boxes, menus, hints) keeps the desktop's font.
+  const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QApplication::setFont(ToQFont(TFont()));
+  for (const char* shown : {"QMessageBox", "QMenu", "QTipLabel"}) {
+    QApplication::setFont(desktop, shown);
+  }
   return peer;
 }
 

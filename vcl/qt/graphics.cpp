@@ -5,9 +5,11 @@
 #include <QImageReader>
 #include <QResource>
 #include <QStringList>
+#include <QSysInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,13 +63,20 @@ QImage FromReadyBitmap(const QByteArray& bytes) {
   if (image.isNull()) {
     return image;
   }
+  const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + kReadyHeader;
+  const qsizetype rowBytes = qsizetype{size.width()} * 4;
   bool opaque = true;
-  const auto* pixel = reinterpret_cast<const uchar*>(bytes.constData()) + kReadyHeader;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x, pixel += 4) {
-      row[x] = qFromLittleEndian<quint32>(pixel);
-      opaque = opaque && qAlpha(row[x]) == 255;
+  for (int y = 0; y < size.height(); ++y) {
+    const uchar* from = pixels + y * rowBytes;
+    uchar* to = image.scanLine(y);
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+      std::memcpy(to, from, static_cast<size_t>(rowBytes));
+    } else {
+      qFromLittleEndian<quint32>(from, size.width(), to);
+    }
+    // The alpha is each little-endian pixel's last byte.
+    for (qsizetype alpha = 3; opaque && alpha < rowBytes; alpha += 4) {
+      opaque = from[alpha] == 255;
     }
   }
   // An opaque picture is drawn without blending, as its PNG was.
