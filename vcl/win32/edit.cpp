@@ -104,7 +104,7 @@ class EditPeer : public ControlPeer {
     left_ = left;
     right_ = right;
     ApplyMargins();
-    InvalidateRect(hwnd, nullptr, TRUE);
+    win32::Invalidate(hwnd, true);
   }
 
  private:
@@ -124,7 +124,7 @@ class EditPeer : public ControlPeer {
   void FrameChanged() {
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+    win32::Redraw(hwnd, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
   }
 
   int BevelWidth() const {
@@ -135,13 +135,12 @@ class EditPeer : public ControlPeer {
   }
 
   int LineHeight() const {
-    HDC dc = GetDC(hwnd);
+    HDC dc = win32::MeasuringContext();
     const HGDIOBJ old =
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
     return metrics.tmHeight;
   }
 

@@ -30,10 +30,8 @@ win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLef
   if (copy == nullptr) {
     return {};
   }
-  HDC dc = GetDC(nullptr);
-  const int rows = GetDIBits(dc, source.handle, 0, static_cast<UINT>(source.deviceHeight), bits,
-                             &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
+  const int rows = GetDIBits(win32::MeasuringContext(), source.handle, 0,
+                             static_cast<UINT>(source.deviceHeight), bits, &info, DIB_RGB_COLORS);
   if (rows != source.deviceHeight) {
     DeleteObject(copy);
     return {};
@@ -122,7 +120,7 @@ class ImagePeer : public win32::PaintedPeer {
   void SetPicture(const PictureData* picture) {
     Drop();
     picture_ = win32::CopyPicture(picture, false);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    win32::Invalidate(hwnd, false);
   }
 
  private:

@@ -56,8 +56,19 @@ void PaintBuffered(HWND hwnd, const Draw& draw) {
     constexpr LONG kBandPixels = 128 * 1024;
     const LONG width = area.right - area.left;
     const LONG band = std::clamp(kBandPixels / width, LONG{1}, area.bottom - area.top);
+    // A 32-bit section, the screen's format: a bitmap made compatible with
+    // the screen would ask the window server about the displays, under wine
+    // twice for each paint.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -band;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, band);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ old = SelectObject(dc, bitmap);
     for (LONG top = area.top; top < area.bottom; top += band) {
       SetViewportOrgEx(dc, -area.left, -top, nullptr);
@@ -107,14 +118,14 @@ class PaintedPeer : public ControlPeer {
       case WM_ENABLE:
         // What is centred or scaled follows the size; a disabled face is
         // greyed.
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Invalidate(hwnd, false);
         return false;
       default:
         return false;
     }
   }
 
-  void LookChanged() override { InvalidateRect(hwnd, nullptr, FALSE); }
+  void LookChanged() override { Invalidate(hwnd, false); }
 
  protected:
   // Draws the control into the DC in its client coordinates; onScreen: in

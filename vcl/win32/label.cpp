@@ -31,7 +31,7 @@ class LabelPeer : public ControlPeer {
         return true;
       case WM_SETTEXT:
       case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
+        win32::Invalidate(hwnd, false);
         return false;
       default:
         return false;
@@ -80,7 +80,7 @@ void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
 
 platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   const std::wstring wide = win32::Wide(text);
-  HDC dc = GetDC(nullptr);
+  HDC dc = win32::MeasuringContext();
   HFONT font = peer->fontHandle != nullptr ? peer->fontHandle
                                            : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const HGDIOBJ old = SelectObject(dc, font);
@@ -89,7 +89,6 @@ platform::Size platform::TextSize(const ControlPeer* peer, const std::string& te
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   // Rounded up, so that a label sized to its text never cuts it.
   const auto logical = [](int device) { return (device * 96 + win32::Dpi() - 1) / win32::Dpi(); };
   return {logical(extent.cx), logical(metrics.tmHeight)};

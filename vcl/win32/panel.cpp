@@ -289,7 +289,7 @@ void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBev
   // The caption is also the window's text, which assistive technology and
   // other programs read.
   SetWindowTextW(peer->hwnd, peer->caption.c_str());
-  InvalidateRect(peer->hwnd, nullptr, FALSE);
+  win32::Invalidate(peer->hwnd, false);
 }
 
 void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {

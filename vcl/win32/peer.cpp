@@ -8,6 +8,7 @@
 #include "peer.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace vcl {
@@ -15,7 +16,18 @@ namespace vcl {
 namespace {
 
 constexpr wchar_t kLayerClass[] = L"CifrozorControl";
-constexpr wchar_t kPeerProperty[] = L"CifrozorPeer";
+
+// Each window of the layer with the peer it stands for and the procedure it
+// hands the rest of its messages to: the default one for the layer's own
+// class, the system's for a system control the layer took over. Kept in the
+// process and looked up on every message: a window property is a round trip
+// to the window server under wine, which made most of the start-up's
+// requests there.
+struct Binding {
+  ControlPeer* peer;
+  WNDPROC fallback;
+};
+std::unordered_map<HWND, Binding> bindings;
 
 // The hidden window that holds the controls that have no parent yet.
 HWND parking = nullptr;
@@ -30,32 +42,33 @@ struct Deferred {
 };
 std::vector<Deferred> deferred;
 
-LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback,
-              bool subclassed);
+LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback);
 
 LRESULT CALLBACK LayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* peer =
         static_cast<ControlPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     if (peer != nullptr) {
-      SetPropW(hwnd, kPeerProperty, peer);
+      bindings[hwnd] = {peer, DefWindowProcW};
       if (peer->hwnd == nullptr) {
         peer->hwnd = hwnd;
       }
     }
   }
-  return Route(hwnd, message, wParam, lParam, DefWindowProcW, false);
+  return Route(hwnd, message, wParam, lParam, DefWindowProcW);
 }
 
-LRESULT CALLBACK SystemProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR) {
-  return Route(hwnd, message, wParam, lParam, nullptr, true);
+// The procedure of the system controls the layer took over.
+LRESULT CALLBACK SystemProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto binding = bindings.find(hwnd);
+  if (binding == bindings.end()) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  return Route(hwnd, message, wParam, lParam, binding->second.fallback);
 }
 
-LRESULT Fallback(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback,
-                 bool subclassed) {
-  return subclassed ? DefSubclassProc(hwnd, message, wParam, lParam)
-                    : fallback(hwnd, message, wParam, lParam);
+LRESULT Fallback(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback) {
+  return CallWindowProcW(fallback, hwnd, message, wParam, lParam);
 }
 
 // The child window a parent's notification is about; null for others.
@@ -78,8 +91,7 @@ bool TakesFocus(const ControlPeer* peer) {
   return peer->kind == platform::PeerKind::kEdit || peer->kind == platform::PeerKind::kCheckBox;
 }
 
-LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback,
-              bool subclassed) {
+LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback) {
   // A parent hands its children's notifications and colour questions to them.
   if (HWND child = NotifyingChild(message, wParam, lParam)) {
     ControlPeer* childPeer = win32::PeerOf(child);
@@ -96,22 +108,23 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
         return reinterpret_cast<LRESULT>(brush);
       }
     }
-    return Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+    return Fallback(hwnd, message, wParam, lParam, fallback);
   }
 
   ControlPeer* peer = win32::PeerOf(hwnd);
   if (peer == nullptr) {
-    return Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+    return Fallback(hwnd, message, wParam, lParam, fallback);
   }
   if (message == WM_NCDESTROY) {
-    RemovePropW(hwnd, kPeerProperty);
-    if (subclassed) {
-      RemoveWindowSubclass(hwnd, SystemProc, 1);
+    // A system control gets its own procedure back for its last message.
+    if (fallback != DefWindowProcW) {
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fallback));
     }
+    bindings.erase(hwnd);
     if (peer->hwnd == hwnd) {
       peer->hwnd = nullptr;
     }
-    return Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+    return Fallback(hwnd, message, wParam, lParam, fallback);
   }
   LRESULT result = 0;
   if (peer->HandleMessage(message, wParam, lParam, &result)) {
@@ -119,8 +132,11 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
   }
   // The common handling concerns the peer's own window, not its parts.
   if (peer->hwnd != hwnd) {
-    return Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+    return Fallback(hwnd, message, wParam, lParam, fallback);
   }
+  // A system control the layer took over hands its messages on to the
+  // system's procedure; a window of the layer's class to the default one.
+  const bool subclassed = fallback != DefWindowProcW;
   switch (message) {
     case WM_ERASEBKGND:
       if (!subclassed) {
@@ -131,14 +147,14 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
       }
       break;
     case WM_SIZE: {
-      const LRESULT done = Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+      const LRESULT done = Fallback(hwnd, message, wParam, lParam, fallback);
       if (peer->control != nullptr) {
         PlatformEvents::Resized(peer->control);
       }
       return done;
     }
     case WM_SETFOCUS: {
-      const LRESULT done = Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+      const LRESULT done = Fallback(hwnd, message, wParam, lParam, fallback);
       if (peer->control != nullptr && TakesFocus(peer)) {
         PlatformEvents::FocusReceived(peer->control);
       }
@@ -194,7 +210,7 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
     default:
       break;
   }
-  return Fallback(hwnd, message, wParam, lParam, fallback, subclassed);
+  return Fallback(hwnd, message, wParam, lParam, fallback);
 }
 
 HWND ParkingWindow() {
@@ -306,11 +322,12 @@ HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style
   if (hwnd == nullptr) {
     return nullptr;
   }
-  SetPropW(hwnd, kPeerProperty, peer);
   if (peer->hwnd == nullptr) {
     peer->hwnd = hwnd;
   }
-  SetWindowSubclass(hwnd, SystemProc, 1, 0);
+  const auto system = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SystemProc)));
+  bindings[hwnd] = {peer, system};
   return hwnd;
 }
 
@@ -319,8 +336,26 @@ HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle) {
                          GetModuleHandleW(nullptr), peer);
 }
 
+HDC MeasuringContext() {
+  static const HDC context = CreateCompatibleDC(nullptr);
+  return context;
+}
+
+void Invalidate(HWND hwnd, bool erase) {
+  if (IsWindowVisible(hwnd)) {
+    InvalidateRect(hwnd, nullptr, erase ? TRUE : FALSE);
+  }
+}
+
+void Redraw(HWND hwnd, UINT flags) {
+  if (IsWindowVisible(hwnd)) {
+    RedrawWindow(hwnd, nullptr, nullptr, flags);
+  }
+}
+
 ControlPeer* PeerOf(HWND hwnd) {
-  return hwnd != nullptr ? static_cast<ControlPeer*>(GetPropW(hwnd, kPeerProperty)) : nullptr;
+  const auto binding = bindings.find(hwnd);
+  return binding != bindings.end() ? binding->second.peer : nullptr;
 }
 
 HWND ClientWindow(const ControlPeer* peer) {
@@ -524,7 +559,7 @@ bool platform::IsShown(const ControlPeer* peer) {
 void platform::SetEnabled(ControlPeer* peer, bool enabled) {
   EnableWindow(peer->hwnd, enabled);
   // The children draw themselves greyed, or no longer.
-  RedrawWindow(peer->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  win32::Redraw(peer->hwnd, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor) {
@@ -535,7 +570,7 @@ void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool 
   peer->parentColor = parentColor;
   SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
   peer->LookChanged();
-  InvalidateRect(peer->hwnd, nullptr, TRUE);
+  win32::Invalidate(peer->hwnd, true);
 }
 
 void platform::SetCursor(ControlPeer* peer, TCursor cursor) {

@@ -114,6 +114,16 @@ HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
 HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle);
 // The peer of a window of the layer; null for other windows.
 ControlPeer* PeerOf(HWND hwnd);
+// A device context of the screen's format for measuring text and reading
+// bitmaps, the same for the process's whole life. A window's or the screen's
+// context would be a request to the window server under wine, each time.
+HDC MeasuringContext();
+// Marks a window, or with the flags of RedrawWindow a window and its parts,
+// to be drawn again; a window not on the screen is left alone, as showing it
+// draws it whole (under wine each mark is a request to the window server, and
+// the controls of a window are made and dressed before it is shown).
+void Invalidate(HWND hwnd, bool erase);
+void Redraw(HWND hwnd, UINT flags);
 
 // The window into which the peer's children are placed: the peer's own, but
 // a scroll box's view.

@@ -62,8 +62,8 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   }
 
   void LookChanged() override {
-    InvalidateRect(hwnd, nullptr, FALSE);
-    InvalidateRect(view.hwnd, nullptr, FALSE);
+    win32::Invalidate(hwnd, false);
+    win32::Invalidate(view.hwnd, false);
   }
 
   void SetBar(bool vertical, int maximum, int page, int position) {
@@ -82,8 +82,7 @@ class ScrollBoxPeer : public win32::PaintedPeer {
       shown_[vertical] = info.nPos;
       // The children have moved one by one, each with its old picture
       // copied along; the view is drawn anew at the new position whole.
-      RedrawWindow(view.hwnd, nullptr, nullptr,
-                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+      win32::Redraw(view.hwnd, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
     }
   }
 
@@ -209,7 +208,7 @@ HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
 
 void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
   Box(box)->frame = width;
-  InvalidateRect(box->hwnd, nullptr, FALSE);
+  win32::Invalidate(box->hwnd, false);
 }
 
 int platform::ScrollBarExtent(const ControlPeer*) {
@@ -226,7 +225,7 @@ void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rec
   ::ShowWindow(peer->bars[0], horizontalShown ? SW_SHOWNA : SW_HIDE);
   ::ShowWindow(peer->bars[1], verticalShown ? SW_SHOWNA : SW_HIDE);
   // The corner and the frame around the parts.
-  InvalidateRect(peer->hwnd, nullptr, FALSE);
+  win32::Invalidate(peer->hwnd, false);
 }
 
 void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {

@@ -67,7 +67,7 @@ void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor
   peer->penColor = win32::ToColorRef(penColor);
   peer->penWidth = penWidth;
   peer->brushColor = win32::ToColorRef(brushColor);
-  InvalidateRect(peer->hwnd, nullptr, FALSE);
+  win32::Invalidate(peer->hwnd, false);
 }
 
 }  // namespace vcl

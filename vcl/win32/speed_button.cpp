@@ -33,7 +33,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
           TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
           TrackMouseEvent(&track);
           hover_ = true;
-          InvalidateRect(hwnd, nullptr, FALSE);
+          win32::Invalidate(hwnd, false);
         }
         if (held_) {
           // Held down, it shows pressed only while the mouse is over it.
@@ -42,7 +42,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
         break;
       case WM_MOUSELEAVE:
         hover_ = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
+        win32::Invalidate(hwnd, false);
         break;
       case WM_LBUTTONUP: {
         const bool click = held_ && Inside(lParam);
@@ -72,7 +72,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     // The transparent colour is cut out once here, not at every paint.
     glyph_ = win32::CopyPicture(strip, true);
     count_ = std::max(1, count);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    win32::Invalidate(hwnd, false);
   }
 
   std::wstring caption;
@@ -89,7 +89,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
   void SetDown(bool down) {
     if (down_ != down) {
       down_ = down;
-      InvalidateRect(hwnd, nullptr, FALSE);
+      win32::Invalidate(hwnd, false);
     }
   }
 
@@ -167,12 +167,12 @@ void platform::SetButtonCaption(ControlPeer* button, const std::string& caption)
   // Also the window's text, which assistive technology and other programs
   // read.
   SetWindowTextW(peer->hwnd, peer->caption.c_str());
-  InvalidateRect(peer->hwnd, nullptr, FALSE);
+  win32::Invalidate(peer->hwnd, false);
 }
 
 void platform::SetButtonFlat(ControlPeer* button, bool flat) {
   Button(button)->flat = flat;
-  InvalidateRect(button->hwnd, nullptr, FALSE);
+  win32::Invalidate(button->hwnd, false);
 }
 
 void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
