@@ -87,12 +87,21 @@ class EditPeer : public ControlPeer {
   }
 
   void LookChanged() override {
-    // A new font (the core has sent it) resets the margins, and its height moves the line.
+    // A new font (the core has sent it) resets the margins, and its height
+    // moves the line in the frame; a new colour changes neither. A frame
+    // reckoned again is a round of requests to the window server under wine.
     ApplyMargins();
-    FrameChanged();
+    if (const int height = LineHeight(); height != framedLineHeight_) {
+      framedLineHeight_ = height;
+      FrameChanged();
+    }
   }
 
   void SetFrame(TBorderStyle border, TBevelKind kind, TBevelCut outer, TBevelCut inner) {
+    if (framed_ && border == border_ && kind == kind_ && outer == outer_ && inner == inner_) {
+      return;
+    }
+    framed_ = true;
     border_ = border;
     kind_ = kind;
     outer_ = outer;
@@ -196,6 +205,9 @@ class EditPeer : public ControlPeer {
     return result;
   }
 
+  // Whether a frame was set, and the line height the frame was reckoned for.
+  bool framed_ = false;
+  int framedLineHeight_ = -1;
   TBorderStyle border_ = bsSingle;
   TBevelKind kind_ = bkNone;
   TBevelCut outer_ = bvLowered;

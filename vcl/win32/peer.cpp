@@ -87,6 +87,19 @@ HWND NotifyingChild(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+bool IsChild(HWND hwnd) {
+  return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+}
+
+// Whether the window has a non-client part: a border, an edge or scroll bars.
+bool Framed(HWND hwnd) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL)) != 0 ||
+         (exStyle &
+          (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME)) != 0;
+}
+
 bool TakesFocus(const ControlPeer* peer) {
   return peer->kind == platform::PeerKind::kEdit || peer->kind == platform::PeerKind::kCheckBox;
 }
@@ -138,6 +151,21 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
   // system's procedure; a window of the layer's class to the default one.
   const bool subclassed = fallback != DefWindowProcW;
   switch (message) {
+    // What the system would answer for a child window without a frame, given
+    // here: its own answer asks the window server about the displays under
+    // wine, several times over for each new control.
+    case WM_GETICON:
+      if (IsChild(hwnd)) {
+        return 0;
+      }
+      break;
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+      // No frame to reckon or draw: the client area is the whole window.
+      if (!subclassed && IsChild(hwnd) && !Framed(hwnd)) {
+        return 0;
+      }
+      break;
     case WM_ERASEBKGND:
       if (!subclassed) {
         RECT rect;
