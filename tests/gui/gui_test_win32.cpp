@@ -25,6 +25,7 @@ HWND Window(const vcl::TControl* control) {
 // Dispatches every message waiting, as the layer's loop does.
 void PumpWaiting() {
   MSG message;
+  vcl::win32::ApplyPlacements();
   while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
     vcl::win32::PumpMessage();
   }

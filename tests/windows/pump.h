@@ -15,12 +15,14 @@ namespace wintest {
 // Dispatches every message waiting, each as one turn of the layer's loop.
 inline void DispatchWaiting() {
   MSG message;
+  vcl::win32::ApplyPlacements();
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (!vcl::win32::PreTranslate(message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
     vcl::win32::DeleteDeferredPeers();
+    vcl::win32::ApplyPlacements();
   }
 }
 

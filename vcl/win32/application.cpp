@@ -226,6 +226,7 @@ void ApplyIcon(HWND window) {
 // Takes one message off the queue and dispatches it; false once the thread
 // is told to quit.
 bool PumpMessage() {
+  ApplyPlacements();
   MSG message;
   const BOOL got = GetMessageW(&message, nullptr, 0, 0);
   if (got <= 0) {
@@ -411,6 +412,8 @@ void platform::QuitEventLoop() {
 
 void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const std::string& text,
                               ControlPeer* mainWindow) {
+  // The box's loop draws the windows under it as they are.
+  win32::ApplyPlacements();
   // The box belongs to the window it interrupts: the modal window on top,
   // else the active window of the program, else the main window, also before
   // that window is on the screen.

@@ -28,6 +28,9 @@ struct Binding {
   WNDPROC fallback;
 };
 std::unordered_map<HWND, Binding> bindings;
+// The controls' windows whose bounds changed since they were last placed
+// (PlaceWindow), in the order they changed.
+std::vector<HWND> placements;
 
 // The hidden window that holds the controls that have no parent yet.
 HWND parking = nullptr;
@@ -311,7 +314,7 @@ namespace win32 {
 
 // Moves the window to the logical rectangle: a control within its parent's
 // client area, a window with its client area there on the screen.
-void PlaceWindow(ControlPeer* peer) {
+void PlaceNow(ControlPeer* peer) {
   const platform::Rect& r = peer->bounds;
   RECT rect{win32::ToDevice(r.left), win32::ToDevice(r.top), win32::ToDevice(r.left + r.width),
             win32::ToDevice(r.top + r.height)};
@@ -326,6 +329,35 @@ void PlaceWindow(ControlPeer* peer) {
                rect.bottom - rect.top,
                SWP_NOZORDER | SWP_NOACTIVATE |
                    (peer->kind == platform::PeerKind::kForm ? 0 : SWP_NOCOPYBITS));
+}
+
+void PlaceWindow(ControlPeer* peer) {
+  // A window is placed at once: where it lies on the screen is reported
+  // back (WM_MOVE, WM_SIZE) and the system may have its say.
+  if (peer->kind == platform::PeerKind::kForm) {
+    PlaceNow(peer);
+    return;
+  }
+  if (!peer->placementPending) {
+    peer->placementPending = true;
+    placements.push_back(peer->hwnd);
+  }
+}
+
+void ApplyPlacements() {
+  // A window placed may make its children follow (WM_SIZE).
+  while (!placements.empty()) {
+    std::vector<HWND> now;
+    now.swap(placements);
+    for (HWND hwnd : now) {
+      // A window destroyed meanwhile has no peer any more.
+      ControlPeer* peer = PeerOf(hwnd);
+      if (peer != nullptr && peer->hwnd == hwnd && peer->placementPending) {
+        peer->placementPending = false;
+        PlaceNow(peer);
+      }
+    }
+  }
 }
 
 void RegisterClasses() {
@@ -565,6 +597,8 @@ bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
 
 platform::Size platform::ClientSize(const ControlPeer* peer) {
   if (HWND client = win32::ClientWindow(peer); client != peer->hwnd && client != nullptr) {
+    // The view follows the box's window, which may have yet to move.
+    win32::ApplyPlacements();
     RECT rect;
     GetClientRect(client, &rect);
     return {win32::ToLogical(rect.right), win32::ToLogical(rect.bottom)};

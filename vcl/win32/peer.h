@@ -50,6 +50,8 @@ class ControlPeer {
   // Logical pixels (96 dots per inch), as the layer sees them.
   platform::Rect bounds;
   bool visible = false;
+  // The window has yet to move to the bounds (PlaceWindow).
+  bool placementPending = false;
 
   // The look (SetLook): the font's handle at the screen's density, the
   // text colour and the background colour, and whether the control paints
@@ -131,11 +133,6 @@ HWND ClientWindow(const ControlPeer* peer);
 // The view of a scroll box (scroll_box.cpp).
 HWND ScrollBoxView(const ControlPeer* box);
 
-// The window behind a control (for tests).
-inline HWND WindowOf(const TControl* control) {
-  return control->Peer()->hwnd;
-}
-
 // A picture's bitmap: 32-bit premultiplied top-down pixels, the @2x variant
 // where the screen's density asks for it; drawn ToDevice(PictureSize) large.
 struct Bitmap {
@@ -175,8 +172,22 @@ bool Quitting();
 void RegisterClasses();
 // Moves the peer's window to its bounds at the screen's density: a
 // control's in its parent's client area, a window's client area on the
-// screen.
+// screen. A control's window moves once the program is back in its loop
+// (ApplyPlacements), where the bounds it took meanwhile are applied at once:
+// a handler sets a new control's left, top, width and height one after the
+// other, and each move of a window on the screen is a round of requests to
+// the window server under wine, with drawing.
 void PlaceWindow(ControlPeer* peer);
+// Moves the controls' windows whose bounds changed to them. The loop does it
+// before it takes the next message, and so does whatever reads where a
+// window is or lets another loop run (a box).
+void ApplyPlacements();
+
+// The window behind a control, where its bounds place it (for tests).
+inline HWND WindowOf(const TControl* control) {
+  ApplyPlacements();
+  return control->Peer()->hwnd;
+}
 // A top-level window of the layer's class, owned by nothing, hidden.
 HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
 // The window that is shown modally on top; null when none is.
