@@ -487,10 +487,14 @@ void ControlGroup::childEvent(QChildEvent* event) {
     closed = true;
   }
   if (event->removed() && !gone && children().isEmpty()) {
-    gone = true;
-    hide();
-    deleteLater();
+    Go();
   }
+}
+
+void ControlGroup::Go() {
+  gone = true;
+  hide();
+  deleteLater();
 }
 
 ScrollContentWidget::ScrollContentWidget(QWidget* view) : QWidget(view) {}
@@ -578,9 +582,7 @@ void ScrollContentWidget::Leaving(const QWidget* widget) {
   }
   // Its last control is going: the group goes with its panels, not after the
   // last of them is deleted.
-  group->gone = true;
-  group->hide();
-  group->deleteLater();
+  group->Go();
 }
 
 void ScrollContentWidget::Join(QWidget* panel) {

@@ -311,8 +311,9 @@ class ControlGroup : public QWidget {
   explicit ControlGroup(ScrollContentWidget* content);
   // Set once a panel left or is leaving: the group takes no new one.
   bool closed = false;
-  // Set once the group lost its last panel: it is hidden and goes.
+  // Set once the group lost its last panel (Go): it is hidden and goes.
   bool gone = false;
+  void Go();
 
  protected:
   void childEvent(QChildEvent* event) override;

@@ -90,7 +90,7 @@ HWND NotifyingChild(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool IsChild(HWND hwnd) {
+bool IsChildWindow(HWND hwnd) {
   return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0;
 }
 
@@ -158,14 +158,14 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
     // here: its own answer asks the window server about the displays under
     // wine, several times over for each new control.
     case WM_GETICON:
-      if (IsChild(hwnd)) {
+      if (IsChildWindow(hwnd)) {
         return 0;
       }
       break;
     case WM_NCCALCSIZE:
     case WM_NCPAINT:
       // No frame to reckon or draw: the client area is the whole window.
-      if (!subclassed && IsChild(hwnd) && !Framed(hwnd)) {
+      if (!subclassed && IsChildWindow(hwnd) && !Framed(hwnd)) {
         return 0;
       }
       break;
