@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Start-up of the drill against the floor a bare Qt Widgets window sets, on a
-// private Xvfb without a window manager, the two programs started in turn.
+// private Xvfb without a window manager, the programs started in turn: the
+// drill, the bare window, and the bare window with the faces and the icon of
+// the drill's first screen (bare_window --faces, the "faces floor"). The
+// ratios against the bare window are the benchmark's figures; those against
+// the faces floor tell what the drill costs beyond what its first screen
+// must draw.
 //
 // Everything is observed from outside, so the programs run unchanged: this
 // tool is an X client that watches the root window for new top-level
@@ -240,7 +245,8 @@ class Observer {
   Observer& operator=(const Observer&) = delete;
 
   // Starts the program and follows it until it is ready for typing.
-  Milestones Observe(const std::string& program) {
+  Milestones Observe(const std::vector<std::string>& command) {
+    const std::string& program = command.front();
     // Every run starts from the same state: focus following the pointer,
     // and no event of an earlier run left.
     XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -250,7 +256,7 @@ class Observer {
     Milestones milestones;
     start_ = Clock::now();
     lastPaint_ = start_;
-    const Child child = Spawn({program}, DisplayString(display_), false);
+    const Child child = Spawn(command, DisplayString(display_), false);
     const Clock::time_point deadline = start_ + 20s;
     for (;;) {
       while (XPending(display_) > 0) {
@@ -359,7 +365,7 @@ double Median(std::vector<double> values) {
 
 struct Subject {
   std::string name;
-  std::string path;
+  std::vector<std::string> command;
   std::vector<Milestones> runs;
 };
 
@@ -387,34 +393,48 @@ const Figure kFigures[] = {
     {"VmRSS MB", [](const Milestones& m) { return m.rssMb; }},
 };
 
-void PrintTable(const Subject& drill, const Subject& bare) {
+// One row of ratios, the medians of one subject's figures over another's.
+void PrintRatios(const char* title, const Subject& over, const Subject& under) {
+  std::printf("%-12s", title);
+  for (const Figure& figure : kFigures) {
+    std::printf("%10.2f", Median(Column(over, figure.pick)) / Median(Column(under, figure.pick)));
+  }
+  std::printf("\n");
+}
+
+// The median of the ratios of each run's first paint to the first paint of
+// the other's run next to it: a load that comes and goes on a shared machine
+// touches both of a pair alike.
+double PairedPaintRatio(const Subject& over, const Subject& under) {
+  std::vector<double> paired;
+  for (size_t i = 0; i < over.runs.size() && i < under.runs.size(); ++i) {
+    paired.push_back(*over.runs[i].painted / *under.runs[i].painted);
+  }
+  return Median(paired);
+}
+
+void PrintTable(const Subject& drill, const Subject& bare, const Subject& floor) {
   std::printf("%-12s", "median");
   for (const Figure& figure : kFigures) {
     std::printf("%10s", figure.title);
   }
   std::printf("\n");
-  for (const Subject* subject : {&drill, &bare}) {
+  for (const Subject* subject : {&drill, &bare, &floor}) {
     std::printf("%-12s", subject->name.c_str());
     for (const Figure& figure : kFigures) {
       std::printf("%10.1f", Median(Column(*subject, figure.pick)));
     }
     std::printf("\n");
   }
-  std::printf("%-12s", "ratio");
-  for (const Figure& figure : kFigures) {
-    std::printf("%10.2f", Median(Column(drill, figure.pick)) / Median(Column(bare, figure.pick)));
-  }
-  std::printf("\n");
-  // Each run of the drill against the bare window's run next to it: a load
-  // that comes and goes on a shared machine touches both of a pair alike.
-  std::vector<double> paired;
-  for (size_t i = 0; i < drill.runs.size() && i < bare.runs.size(); ++i) {
-    paired.push_back(*drill.runs[i].painted / *bare.runs[i].painted);
-  }
+  PrintRatios("ratio", drill, bare);
+  PrintRatios("over faces", drill, floor);
+  PrintRatios("faces/bare", floor, bare);
   std::printf("%-12s  %.2f (median of the paired runs' first paints)\n", "paint ratio",
-              Median(paired));
+              PairedPaintRatio(drill, bare));
+  std::printf("%-12s  %.2f against the faces floor; the floor %.2f against the bare window\n",
+              "paint pairs", PairedPaintRatio(drill, floor), PairedPaintRatio(floor, bare));
   std::printf("%-12s", "ready range");
-  for (const Subject* subject : {&drill, &bare}) {
+  for (const Subject* subject : {&drill, &bare, &floor}) {
     const std::vector<double> ready = Column(*subject, kFigures[3].pick);
     std::printf("  %s %.1f..%.1f", subject->name.c_str(),
                 *std::min_element(ready.begin(), ready.end()),
@@ -476,16 +496,20 @@ int main(int argc, char** argv) {
     const Options options = ReadOptions(argc, argv);
     const XServer server(options.screen);
     Observer observer(server.Display());
-    Subject drill{"cifrozor", CIFROZOR_PROGRAM, {}};
-    Subject bare{"bare_window", BARE_WINDOW_PROGRAM, {}};
+    Subject drill{"cifrozor", {CIFROZOR_PROGRAM}, {}};
+    Subject bare{"bare_window", {BARE_WINDOW_PROGRAM}, {}};
+    Subject floor{"faces_floor", {BARE_WINDOW_PROGRAM, "--faces"}, {}};
+    const std::vector<Subject*> subjects{&drill, &bare, &floor};
     // The warm-up runs fill the file cache and are not counted.
     for (int run = 0; run < options.warmup; ++run) {
-      observer.Observe(drill.path);
-      observer.Observe(bare.path);
+      for (const Subject* subject : subjects) {
+        observer.Observe(subject->command);
+      }
     }
     for (int run = 0; run < options.runs; ++run) {
-      drill.runs.push_back(observer.Observe(drill.path));
-      bare.runs.push_back(observer.Observe(bare.path));
+      for (Subject* subject : subjects) {
+        subject->runs.push_back(observer.Observe(subject->command));
+      }
     }
     std::printf(
         "Start-up on Xvfb %s without a window manager: %d runs of each, alternating, after %d "
@@ -495,9 +519,9 @@ int main(int argc, char** argv) {
         "the "
         "burst;\nCPU ms = processor time of all the program's threads by then.\n\n",
         options.screen.c_str(), options.runs, options.warmup);
-    PrintTable(drill, bare);
+    PrintTable(drill, bare, floor);
     if (!options.csv.empty()) {
-      WriteCsv(options.csv, {drill, bare});
+      WriteCsv(options.csv, {drill, bare, floor});
     }
     if (options.parts) {
       RunParts(server, options.runs);
