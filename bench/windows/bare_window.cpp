@@ -4,7 +4,21 @@
 // does to show what the drill shows first. A frameless window, maximised over
 // the work area, with a label and an edit box that has the keyboard focus, in
 // the system's own controls and the face the drill uses.
+//
+//   bare_window [--faces]
+//
+// --faces also does what the drill's first screen cannot do without: it
+// draws the heading, the clock and the card's text and answer box in the
+// faces and sizes the drill draws them in, and gives the window icons of
+// the sizes the system asks for. Everything else the drill does on its way
+// to the first card (its other controls, pictures, the settings window) is
+// left out, so that the drill against this floor shows what the program
+// itself costs.
 #include <windows.h>
+
+#include <cstdint>
+#include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -29,9 +43,47 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+// A font of the face at the size in pixels at 96 dots per inch.
+HFONT Face(const wchar_t* name, int pixels, int weight, int dpi) {
+  return CreateFontW(-MulDiv(pixels, dpi, 96), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                     RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH, name);
+}
+
+// An icon of one colour, side pixels square, with an alpha channel.
+HICON SolidIcon(int side) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = side;
+  info.bmiHeader.biHeight = -side;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (colour == nullptr) {
+    return nullptr;
+  }
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  for (int i = 0; i < side * side; ++i) {
+    pixels[i] = 0xC8185A8C;  // premultiplied: opacity 200 of (30, 90, 160)
+  }
+  const std::vector<BYTE> clear(static_cast<size_t>((side + 15) / 16 * 2 * side), 0);
+  HBITMAP mask = CreateBitmap(side, side, 1, 1, clear.data());
+  ICONINFO icon{TRUE, 0, 0, mask, colour};
+  HICON result = CreateIconIndirect(&icon);
+  DeleteObject(mask);
+  DeleteObject(colour);
+  return result;
+}
+
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR arguments, int) {
+  // The arguments are read as they stand: the system's splitter lives in a
+  // library whose loading would be part of the measurement.
+  const bool faces = std::wcscmp(arguments, L"--faces") == 0;
+
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -45,7 +97,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                 nullptr, instance, nullptr);
   HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(11, GetDeviceCaps(screen, LOGPIXELSY), 96);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  const int height = -MulDiv(11, dpi, 96);
   ReleaseDC(nullptr, screen);
   HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
@@ -57,6 +110,31 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                          26, window, nullptr, instance, nullptr);
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  std::vector<HGDIOBJ> made;
+  if (faces) {
+    HFONT card = Face(L"Times New Roman", 19, FW_NORMAL, dpi);
+    HFONT heading = Face(L"Times New Roman", 32, FW_BOLD, dpi);
+    HFONT clock = Face(L"Arial", 13, FW_NORMAL, dpi);
+    made = {card, heading, clock};
+    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(card), FALSE);
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(card), FALSE);
+    const struct {
+      const wchar_t* text;
+      HFONT font;
+      int left, top, width, height;
+    } texts[] = {{L"Действия с десятичными дробями", heading, 241, 0, 520, 40},
+                 {L"00:00", clock, 903, 680, 60, 20}};
+    for (const auto& text : texts) {
+      HWND child =
+          CreateWindowExW(0, L"STATIC", text.text, WS_CHILD | WS_VISIBLE, text.left, text.top,
+                          text.width, text.height, window, nullptr, instance, nullptr);
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(text.font), FALSE);
+    }
+    SendMessageW(window, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(SolidIcon(GetSystemMetrics(SM_CXICON))));
+    SendMessageW(window, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(SolidIcon(GetSystemMetrics(SM_CXSMICON))));
+  }
 
   ShowWindow(window, SW_SHOWMAXIMIZED);
   SetForegroundWindow(window);
@@ -68,5 +146,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     DispatchMessageW(&message);
   }
   DeleteObject(font);
+  for (HGDIOBJ object : made) {
+    DeleteObject(object);
+  }
   return static_cast<int>(message.wParam);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Start-up of the drill against the floor a bare Windows window sets, the two
-// programs started in turn, observed from outside under the same system (run
+// Start-up of the drill against the floor a bare Windows window sets, the
+// programs started in turn (the drill, the bare window, and the bare window
+// with the faces and the icon of the drill's first screen: bare_window
+// --faces), observed from outside under the same system (run
 // it under wine with a running wineserver and a window manager):
 //   startup [--runs N] [--warmup N] [--settle MS] [--poll MS] [--program EXE] [--bare EXE]
 //   [--verbose]
@@ -159,8 +161,8 @@ double Megabytes(SIZE_T bytes) {
   return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-Run Observe(const std::wstring& program, const Options& options) {
-  std::wstring commandLine = L"\"" + program + L"\"";
+Run Observe(const std::wstring& program, const wchar_t* arguments, const Options& options) {
+  std::wstring commandLine = L"\"" + program + L"\"" + arguments;
   const std::wstring directory = Directory(program);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -252,19 +254,32 @@ int wmain(int argc, wchar_t** argv) {
   const HWINEVENTHOOK hook =
       SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS, nullptr, WindowEvent, 0, 0,
                       WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-  std::vector<Run> drill, bare;
+  // The drill, the bare window, and the bare window that also draws the
+  // faces and carries the icon of the drill's first screen (the faces floor).
+  struct Subject {
+    const wchar_t* name;
+    const std::wstring* program;
+    const wchar_t* arguments;
+    std::vector<Run> runs;
+  };
+  Subject subjects[] = {{L"cifrozor", &options.program, L"", {}},
+                        {L"bare", &options.bare, L"", {}},
+                        {L"faces", &options.bare, L" --faces", {}}};
+  const std::vector<Run>& drill = subjects[0].runs;
+  const std::vector<Run>& bare = subjects[1].runs;
+  const std::vector<Run>& faces = subjects[2].runs;
   for (int i = 0; i < options.warmup; ++i) {
-    Observe(options.program, options);
-    Observe(options.bare, options);
+    for (const Subject& subject : subjects) {
+      Observe(*subject.program, subject.arguments, options);
+    }
   }
   for (int i = 0; i < options.runs; ++i) {
-    drill.push_back(Observe(options.program, options));
-    bare.push_back(Observe(options.bare, options));
-    if (options.verbose) {
-      for (const Run* run : {&drill.back(), &bare.back()}) {
-        std::wprintf(L"%-10ls", run == &bare.back() ? L"bare" : L"cifrozor");
+    for (Subject& subject : subjects) {
+      subject.runs.push_back(Observe(*subject.program, subject.arguments, options));
+      if (options.verbose) {
+        std::wprintf(L"%-10ls", subject.name);
         for (const Figure& figure : kFigures) {
-          std::wprintf(L"%11.1f", (*run).*figure.field);
+          std::wprintf(L"%11.1f", subject.runs.back().*figure.field);
         }
         std::wprintf(L"\n");
       }
@@ -280,23 +295,31 @@ int wmain(int argc, wchar_t** argv) {
     std::wprintf(L"%11ls", figure.title);
   }
   std::wprintf(L"\n");
-  const std::pair<const wchar_t*, const std::vector<Run>*> rows[] = {{L"cifrozor", &drill},
-                                                                     {L"bare", &bare}};
-  for (const auto& [name, runs] : rows) {
-    std::wprintf(L"%-10ls", name);
+  for (const Subject& subject : subjects) {
+    std::wprintf(L"%-10ls", subject.name);
     for (const Figure& figure : kFigures) {
-      std::wprintf(L"%11.1f", MedianOf(*runs, figure.field));
+      std::wprintf(L"%11.1f", MedianOf(subject.runs, figure.field));
     }
     std::wprintf(L"\n");
   }
-  std::wprintf(L"%-10ls", L"ratio");
-  for (const Figure& figure : kFigures) {
-    const double floor = MedianOf(bare, figure.field);
-    std::wprintf(L"%11.2f", floor > 0 ? MedianOf(drill, figure.field) / floor : 0.0);
-  }
-  std::wprintf(L"\n");
-  std::wprintf(L"focus ratio %.2f\nmemory ratio %.2f\n",
-               MedianOf(drill, &Run::focusedMs) / MedianOf(bare, &Run::focusedMs),
-               MedianOf(drill, &Run::peakMb) / MedianOf(bare, &Run::peakMb));
+  const auto ratios = [](const wchar_t* title, const std::vector<Run>& over,
+                         const std::vector<Run>& under) {
+    std::wprintf(L"%-10ls", title);
+    for (const Figure& figure : kFigures) {
+      const double floor = MedianOf(under, figure.field);
+      std::wprintf(L"%11.2f", floor > 0 ? MedianOf(over, figure.field) / floor : 0.0);
+    }
+    std::wprintf(L"\n");
+  };
+  ratios(L"ratio", drill, bare);
+  ratios(L"/faces", drill, faces);
+  ratios(L"faces/bare", faces, bare);
+  std::wprintf(
+      L"focus ratio %.2f (%.2f against the faces floor, which is %.2f the bare window's)\n"
+      L"memory ratio %.2f\n",
+      MedianOf(drill, &Run::focusedMs) / MedianOf(bare, &Run::focusedMs),
+      MedianOf(drill, &Run::focusedMs) / MedianOf(faces, &Run::focusedMs),
+      MedianOf(faces, &Run::focusedMs) / MedianOf(bare, &Run::focusedMs),
+      MedianOf(drill, &Run::peakMb) / MedianOf(bare, &Run::peakMb));
   return 0;
 }
