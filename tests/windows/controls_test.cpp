@@ -91,6 +91,56 @@ TEST_F(ControlsTest, LabelIsAStaticWindowHoldingItsTextAndSizedToIt) {
   EXPECT_EQ(label->Height(), oneLine);
 }
 
+TEST_F(ControlsTest, ControlsPlacedByOneHandlerGetTheirWindowsInTheirParentAsTheyWereLeft) {
+  // As a handler makes a card: a container, then drawn and windowed
+  // controls in it, each dressed step by step, nothing pumped in between.
+  auto* panel = Place<vcl::TPanel>(form, 10, 10, 300, 200);
+  auto* first = Place<vcl::TLabel>(panel, 5, 5, 10, 10);
+  first->SetCaption("первая");
+  auto* edit = Place<vcl::TEdit>(panel, 5, 40, 80, 24);
+  edit->SetEnabled(false);
+  auto* later = Place<vcl::TLabel>(panel, 120, 5, 10, 10);
+  later->SetCaption("вторая");
+  later->SetLeft(130);
+  auto* hidden = Place<vcl::TLabel>(panel, 5, 120, 10, 10);
+  hidden->SetCaption("скрытая");
+  hidden->Hide();
+  Pump();
+  HWND inside = WindowOf(panel);
+  const struct {
+    vcl::TControl* control;
+    const wchar_t* text;
+    bool enabled;
+    bool shown;
+  } cases[] = {{first, L"первая", true, true},
+               {edit, L"", false, true},
+               {later, L"вторая", true, true},
+               {hidden, L"скрытая", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    HWND window = WindowOf(c.control);
+    EXPECT_EQ(GetParent(window), inside);
+    EXPECT_EQ(TextOf(window), c.text);
+    EXPECT_EQ(IsWindowEnabled(window) != 0, c.enabled);
+    EXPECT_EQ(IsWindowVisible(window) != 0, c.shown);
+    RECT area{};
+    GetWindowRect(window, &area);
+    MapWindowPoints(nullptr, inside, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_EQ(area.left, vcl::win32::ToDevice(c.control->Left()));
+    EXPECT_EQ(area.top, vcl::win32::ToDevice(c.control->Top()));
+    EXPECT_EQ(area.right, vcl::win32::ToDevice(c.control->Left() + c.control->Width()));
+  }
+  // Drawn controls lie below the windowed ones of their parent, the label
+  // placed after the edit too; among themselves, the later above.
+  std::vector<HWND> topDown;
+  for (HWND child = GetWindow(inside, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    topDown.push_back(child);
+  }
+  EXPECT_EQ(topDown, (std::vector<HWND>{WindowOf(edit), WindowOf(hidden), WindowOf(later),
+                                        WindowOf(first)}));
+}
+
 TEST_F(ControlsTest, CheckBoxReportsEveryChangeOnceWhoeverMakesIt) {
   auto* box = Place<vcl::TCheckBox>(form, 10, 10, 120, 20);
   box->SetCaption("сложение");

@@ -13,9 +13,12 @@ namespace {
 
 class CheckBoxPeer : public ControlPeer {
  public:
-  CheckBoxPeer() : ControlPeer(platform::PeerKind::kCheckBox) {
-    hwnd = win32::CreateSystemWindow(
-        this, L"BUTTON", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0);
+  CheckBoxPeer() : ControlPeer(platform::PeerKind::kCheckBox) {}
+
+  void MakeWindow(HWND parent) override {
+    win32::CreateSystemWindow(
+        this, L"BUTTON", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0,
+        parent);
   }
 
   // The parent hands on the button's notifications.
@@ -72,14 +75,20 @@ ControlPeer* win32::NewCheckBoxPeer() {
 }
 
 void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) {
-  SetWindowTextW(box->hwnd, win32::Wide(caption).c_str());
+  box->text = win32::Wide(caption);
+  if (box->hwnd != nullptr) {
+    SetWindowTextW(box->hwnd, box->text.c_str());
+  }
 }
 
 bool platform::CheckBoxChecked(const ControlPeer* box) {
+  // The button holds the state.
+  win32::EnsureWindow(const_cast<ControlPeer*>(box));
   return static_cast<const CheckBoxPeer*>(box)->Checked();
 }
 
 void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
+  win32::EnsureWindow(box);
   Box(box)->SetChecked(checked);
 }
 

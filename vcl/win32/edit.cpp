@@ -39,11 +39,31 @@ WNDPROC SystemEditProcedure() {
 
 class EditPeer : public ControlPeer {
  public:
-  EditPeer() : ControlPeer(platform::PeerKind::kEdit) {
-    hwnd = win32::CreateSystemWindow(
-        this, L"EDIT", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0);
-    ApplyBorder();
+  EditPeer() : ControlPeer(platform::PeerKind::kEdit) {}
+
+  // With the text, limit and read-only state it was given; the frame is
+  // reckoned once the box is dressed (LookChanged).
+  void MakeWindow(HWND parent) override {
+    win32::CreateSystemWindow(this, L"EDIT",
+                              WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL |
+                                  (readOnly ? ES_READONLY : 0),
+                              border_ == bsNone ? 0 : WS_EX_CLIENTEDGE, parent);
+    if (hwnd == nullptr) {
+      return;
+    }
+    if (maxLength >= 0) {
+      SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+    }
+    if (!text.empty()) {
+      const auto end = static_cast<WPARAM>(text.size());
+      SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
+    }
   }
+
+  // Kept for the box while its window is not made (a limit below 0: none
+  // given); the window holds them after.
+  int maxLength = -1;
+  bool readOnly = false;
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     switch (message) {
@@ -106,14 +126,18 @@ class EditPeer : public ControlPeer {
     kind_ = kind;
     outer_ = outer;
     inner_ = inner;
-    ApplyBorder();
+    if (hwnd != nullptr) {
+      ApplyBorder();
+    }
   }
 
   void SetMargins(int left, int right) {
     left_ = left;
     right_ = right;
-    ApplyMargins();
-    win32::Invalidate(hwnd, true);
+    if (hwnd != nullptr) {
+      ApplyMargins();
+      win32::Invalidate(hwnd, true);
+    }
   }
 
  private:
@@ -145,8 +169,9 @@ class EditPeer : public ControlPeer {
 
   int LineHeight() const {
     HDC dc = win32::MeasuringContext();
-    const HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    // The box's font, which the core sends it; the system's before that.
+    const HGDIOBJ old = SelectObject(
+        dc, fontHandle != nullptr ? static_cast<HGDIOBJ>(fontHandle) : GetStockObject(SYSTEM_FONT));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
@@ -229,6 +254,11 @@ ControlPeer* win32::NewEditPeer() {
 }
 
 std::string platform::EditText(const ControlPeer* edit) {
+  // The box holds its text, which the user edits; before it is made, the
+  // text it was given.
+  if (edit->hwnd == nullptr) {
+    return win32::Narrow(edit->text);
+  }
   const int length = GetWindowTextLengthW(edit->hwnd);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   const int copied = GetWindowTextW(edit->hwnd, text.data(), length + 1);
@@ -239,6 +269,10 @@ std::string platform::EditText(const ControlPeer* edit) {
 void platform::SetEditText(ControlPeer* edit, const std::string& text) {
   // The length limit holds only for what the user types or pastes.
   const std::wstring wide = win32::Wide(text);
+  if (edit->hwnd == nullptr) {
+    edit->text = wide;
+    return;
+  }
   SetWindowTextW(edit->hwnd, wide.c_str());
   // The caret goes after the text, where typing goes on.
   const auto end = static_cast<WPARAM>(wide.size());
@@ -247,10 +281,18 @@ void platform::SetEditText(ControlPeer* edit, const std::string& text) {
 
 void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
   // 0 lifts the limit.
+  Edit(edit)->maxLength = std::max(0, maxLength);
+  if (edit->hwnd == nullptr) {
+    return;
+  }
   SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, maxLength)), 0);
 }
 
 void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
+  Edit(edit)->readOnly = readOnly;
+  if (edit->hwnd == nullptr) {
+    return;
+  }
   SendMessageW(edit->hwnd, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 

@@ -112,8 +112,10 @@ namespace {
 
 class ImagePeer : public win32::PaintedPeer {
  public:
-  ImagePeer() : PaintedPeer(platform::PeerKind::kImage) {
-    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
+  ImagePeer() : PaintedPeer(platform::PeerKind::kImage) {}
+
+  void MakeWindow(HWND parent) override {
+    win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0, parent);
   }
   ~ImagePeer() override { Drop(); }
 

@@ -12,10 +12,12 @@ namespace {
 
 class LabelPeer : public ControlPeer {
  public:
-  LabelPeer() : ControlPeer(platform::PeerKind::kLabel) {
+  LabelPeer() : ControlPeer(platform::PeerKind::kLabel) {}
+
+  void MakeWindow(HWND parent) override {
     // One line, the text as it is (an ampersand is no mnemonic).
-    hwnd = win32::CreateSystemWindow(
-        this, L"STATIC", WS_CHILD | WS_CLIPSIBLINGS | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
+    win32::CreateSystemWindow(
+        this, L"STATIC", WS_CHILD | WS_CLIPSIBLINGS | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent);
   }
 
   // The label draws itself, the STATIC control keeping the text; so that a
@@ -75,7 +77,10 @@ ControlPeer* win32::NewLabelPeer() {
 }
 
 void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
-  SetWindowTextW(label->hwnd, win32::Wide(caption).c_str());
+  label->text = win32::Wide(caption);
+  if (label->hwnd != nullptr) {
+    SetWindowTextW(label->hwnd, label->text.c_str());
+  }
 }
 
 platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {

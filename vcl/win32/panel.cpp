@@ -173,8 +173,10 @@ bool StatusBarObject(HWND hwnd, WPARAM wParam, LRESULT* result) {
 
 class PanelPeer : public win32::PaintedPeer {
  public:
-  PanelPeer() : PaintedPeer(platform::PeerKind::kPanel) {
-    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
+  PanelPeer() : PaintedPeer(platform::PeerKind::kPanel) {}
+
+  void MakeWindow(HWND parent) override {
+    win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent);
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
@@ -288,8 +290,11 @@ void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBev
   peer->bevel = bevel;
   // The caption is also the window's text, which assistive technology and
   // other programs read.
-  SetWindowTextW(peer->hwnd, peer->caption.c_str());
-  win32::Invalidate(peer->hwnd, false);
+  peer->text = peer->caption;
+  if (peer->hwnd != nullptr) {
+    SetWindowTextW(peer->hwnd, peer->caption.c_str());
+    win32::Invalidate(peer->hwnd, false);
+  }
 }
 
 void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
@@ -297,6 +302,7 @@ void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
+  win32::EnsureWindow(panel);
   PanelPeer* peer = Panel(panel);
   std::wstring text;
   for (const std::string& line : lines) {

@@ -31,6 +31,17 @@ std::unordered_map<HWND, Binding> bindings;
 // The controls' windows whose bounds changed since they were last placed
 // (PlaceWindow), in the order they changed.
 std::vector<HWND> placements;
+// The controls placed in a parent whose windows are not made yet, from the
+// bottom of the stacking order up: each window goes on top of its siblings
+// when it is made, so that making them in this order stacks them as if each
+// had been made when it was placed in its parent (above the windows that
+// exist). They are made once the program is back in its loop, with their
+// bounds, look and text as the handler left them, or as soon as anything
+// needs a window or the existing windows' stacking order changes.
+std::vector<ControlPeer*> unmade;
+// The ones being made now (MakeWindows); one placed elsewhere or destroyed
+// meanwhile is taken out (made null).
+std::vector<ControlPeer*>* making = nullptr;
 
 // The hidden window that holds the controls that have no parent yet.
 HWND parking = nullptr;
@@ -292,6 +303,8 @@ bool ControlPeer::HandleMessage(UINT, WPARAM, LPARAM, LRESULT*) {
   return false;
 }
 
+void ControlPeer::MakeWindow(HWND) {}
+
 HBRUSH ControlPeer::ControlColor(HDC) {
   return nullptr;
 }
@@ -332,6 +345,10 @@ void PlaceNow(ControlPeer* peer) {
 }
 
 void PlaceWindow(ControlPeer* peer) {
+  // A window not made yet is made where the bounds are.
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   // A window is placed at once: where it lies on the screen is reported
   // back (WM_MOVE, WM_SIZE) and the system may have its say.
   if (peer->kind == platform::PeerKind::kForm) {
@@ -344,7 +361,20 @@ void PlaceWindow(ControlPeer* peer) {
   }
 }
 
+namespace {
+
+// Moves the window to its bounds now if it has yet to.
+void PlacePending(ControlPeer* peer) {
+  if (peer->placementPending) {
+    peer->placementPending = false;
+    PlaceNow(peer);
+  }
+}
+
+}  // namespace
+
 void ApplyPlacements() {
+  MakeWindows();
   // A window placed may make its children follow (WM_SIZE).
   while (!placements.empty()) {
     std::vector<HWND> now;
@@ -352,9 +382,8 @@ void ApplyPlacements() {
     for (HWND hwnd : now) {
       // A window destroyed meanwhile has no peer any more.
       ControlPeer* peer = PeerOf(hwnd);
-      if (peer != nullptr && peer->hwnd == hwnd && peer->placementPending) {
-        peer->placementPending = false;
-        PlaceNow(peer);
+      if (peer != nullptr && peer->hwnd == hwnd) {
+        PlacePending(peer);
       }
     }
   }
@@ -371,14 +400,29 @@ void RegisterClasses() {
   RegisterClassExW(&layer);
 }
 
-HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle) {
-  return CreateWindowExW(exStyle, kLayerClass, L"", style | WS_CHILD, 0, 0, 0, 0, ParkingWindow(),
-                         nullptr, GetModuleHandleW(nullptr), peer);
+namespace {
+
+// A child window of the class at the peer's bounds, hidden.
+HWND CreateChild(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
+                 HWND parent, void* parameter) {
+  const platform::Rect& r = peer->bounds;
+  const int left = ToDevice(r.left);
+  const int top = ToDevice(r.top);
+  return CreateWindowExW(exStyle, className, peer->text.c_str(),
+                         (style | WS_CHILD | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE, left,
+                         top, ToDevice(r.left + r.width) - left, ToDevice(r.top + r.height) - top,
+                         parent, nullptr, GetModuleHandleW(nullptr), parameter);
 }
 
-HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle) {
-  HWND hwnd = CreateWindowExW(exStyle, className, L"", style | WS_CHILD, 0, 0, 0, 0,
-                              ParkingWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
+}  // namespace
+
+HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent) {
+  return CreateChild(peer, kLayerClass, style, exStyle, parent, peer);
+}
+
+HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
+                        HWND parent) {
+  HWND hwnd = CreateChild(peer, className, style, exStyle, parent, nullptr);
   if (hwnd == nullptr) {
     return nullptr;
   }
@@ -394,6 +438,116 @@ HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style
 HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle) {
   return CreateWindowExW(exStyle, kLayerClass, L"", style, 0, 0, 0, 0, nullptr, nullptr,
                          GetModuleHandleW(nullptr), peer);
+}
+
+namespace {
+
+// Makes the peer's window in the parent's client window (which exists), or
+// in the hidden window.
+void MakeWindowIn(ControlPeer* peer) {
+  if (peer->hwnd != nullptr) {
+    return;
+  }
+  peer->MakeWindow(peer->parent != nullptr ? ClientWindow(peer->parent) : ParkingWindow());
+  if (peer->hwnd == nullptr) {
+    return;
+  }
+  if (peer->fontHandle != nullptr) {
+    SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
+  }
+  peer->LookChanged();
+  if (!peer->toolTip.empty()) {
+    platform::SetToolTip(peer, peer->toolTip);
+  }
+  // Shown once dressed: a window made visible costs as much again.
+  if (peer->visible) {
+    ShowWindow(peer->hwnd, SW_SHOWNA);
+  }
+}
+
+bool Unmade(const ControlPeer* peer) {
+  return std::find(unmade.begin(), unmade.end(), peer) != unmade.end();
+}
+
+// Takes the control out of the list, and out of the ones being made.
+void Forget(const ControlPeer* peer) {
+  unmade.erase(std::remove(unmade.begin(), unmade.end(), peer), unmade.end());
+  if (making != nullptr) {
+    std::replace(making->begin(), making->end(), const_cast<ControlPeer*>(peer),
+                 static_cast<ControlPeer*>(nullptr));
+  }
+}
+
+}  // namespace
+
+void MakeWindows() {
+  // A window waits for its parent's when that is on the list too; a parent
+  // that is not (it is in no parent yet) is made at once, and where it
+  // cannot be (its window went with its own parent's), its children stay
+  // without windows as they would have. The system puts a new child window
+  // at the bottom of its siblings: in a parent without windows the siblings
+  // are made from the top of the list's order down; above windows that
+  // exist, each goes to the top once made.
+  while (!unmade.empty()) {
+    std::vector<ControlPeer*> now;
+    now.swap(unmade);
+    std::vector<ControlPeer*>* outer = making;
+    making = &now;
+    std::vector<ControlPeer*> parents;
+    for (const ControlPeer* peer : now) {
+      if (std::find(parents.begin(), parents.end(), peer->parent) == parents.end()) {
+        parents.push_back(peer->parent);
+      }
+    }
+    for (ControlPeer* parent : parents) {
+      std::vector<ControlPeer*> siblings;
+      for (ControlPeer* peer : now) {
+        // One made meanwhile was needed while its parent was made; one
+        // taken out of the list (null) was placed elsewhere or destroyed.
+        if (peer != nullptr && peer->parent == parent && peer->hwnd == nullptr) {
+          siblings.push_back(peer);
+        }
+      }
+      // None left: the parent may be gone too.
+      if (siblings.empty()) {
+        continue;
+      }
+      const bool parentWaits = std::find(now.begin(), now.end(), parent) != now.end();
+      if (parent->hwnd == nullptr && !parentWaits) {
+        EnsureWindow(parent);
+      }
+      if (parent->hwnd == nullptr) {
+        if (parentWaits) {
+          unmade.insert(unmade.end(), siblings.begin(), siblings.end());
+        }
+      } else if (GetWindow(ClientWindow(parent), GW_CHILD) == nullptr) {
+        for (auto peer = siblings.rbegin(); peer != siblings.rend(); ++peer) {
+          MakeWindowIn(*peer);
+        }
+      } else {
+        for (ControlPeer* peer : siblings) {
+          MakeWindowIn(peer);
+          SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+      }
+    }
+    making = outer;
+  }
+}
+
+void EnsureWindow(ControlPeer* peer) {
+  if (peer->hwnd != nullptr) {
+    return;
+  }
+  if (Unmade(peer)) {
+    // Its siblings waiting before it go below it.
+    MakeWindows();
+    return;
+  }
+  if (peer->parent != nullptr) {
+    EnsureWindow(peer->parent);
+  }
+  MakeWindowIn(peer);
 }
 
 HDC MeasuringContext() {
@@ -528,6 +682,19 @@ void platform::BindPeer(ControlPeer* peer, TControl* control) {
 void platform::DestroyPeer(ControlPeer* peer) {
   peer->control = nullptr;
   UnlinkTab(peer);
+  // Nothing waits for a window in it any more; a control still waiting
+  // for one in it is left without a parent, as its window would have gone
+  // with this one.
+  win32::Forget(peer);
+  unmade.erase(std::remove_if(unmade.begin(), unmade.end(),
+                              [peer](ControlPeer* waiting) {
+                                if (waiting->parent == peer) {
+                                  waiting->parent = nullptr;
+                                  return true;
+                                }
+                                return waiting == peer;
+                              }),
+               unmade.end());
   HWND hwnd = peer->hwnd;
   if (hwnd != nullptr) {
     // The windows that stay above this one outlive it: the system would
@@ -566,16 +733,30 @@ void platform::DestroyPeer(ControlPeer* peer) {
 }
 
 void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
-  ShowWindow(peer->hwnd, SW_HIDE);
   peer->visible = false;
   peer->parent = parent;
-  ::SetParent(peer->hwnd, parent != nullptr ? win32::ClientWindow(parent) : ParkingWindow());
-  win32::PlaceWindow(peer);
+  if (peer->hwnd == nullptr) {
+    // Made in the parent later, on top of the siblings there now.
+    win32::Forget(peer);
+    if (parent != nullptr) {
+      unmade.push_back(peer);
+    }
+  } else {
+    ShowWindow(peer->hwnd, SW_HIDE);
+    if (parent != nullptr) {
+      win32::EnsureWindow(parent);
+    }
+    ::SetParent(peer->hwnd, parent != nullptr ? win32::ClientWindow(parent) : ParkingWindow());
+    win32::PlaceWindow(peer);
+  }
   // A control that takes the focus joins its window's Tab chain at the end,
   // the window itself standing for the chain's start.
   if (parent != nullptr && TakesFocus(peer) && peer->tabNext == peer) {
-    if (ControlPeer* window = win32::PeerOf(TopWindow(peer->hwnd));
-        window != nullptr && window->kind == PeerKind::kForm) {
+    ControlPeer* window = parent;
+    while (window->parent != nullptr) {
+      window = window->parent;
+    }
+    if (window->kind == PeerKind::kForm) {
       LinkTabOrder(window->tabPrev, peer);
     }
   }
@@ -596,9 +777,13 @@ bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
 }
 
 platform::Size platform::ClientSize(const ControlPeer* peer) {
+  // A scroll box's view is placed within the box's frame and bars.
+  if (peer->kind == PeerKind::kScrollBox) {
+    win32::EnsureWindow(const_cast<ControlPeer*>(peer));
+  }
   if (HWND client = win32::ClientWindow(peer); client != peer->hwnd && client != nullptr) {
     // The view follows the box's window, which may have yet to move.
-    win32::ApplyPlacements();
+    win32::PlacePending(const_cast<ControlPeer*>(peer));
     RECT rect;
     GetClientRect(client, &rect);
     return {win32::ToLogical(rect.right), win32::ToLogical(rect.bottom)};
@@ -611,7 +796,10 @@ void platform::SetVisible(ControlPeer* peer, bool visible) {
   if (!visible && peer->kind == PeerKind::kForm) {
     win32::FormHiding(peer);
   }
-  ShowWindow(peer->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+  // A window not made yet shows when it is made in a parent.
+  if (peer->hwnd != nullptr) {
+    ShowWindow(peer->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+  }
 }
 
 bool platform::IsShown(const ControlPeer* peer) {
@@ -619,6 +807,10 @@ bool platform::IsShown(const ControlPeer* peer) {
 }
 
 void platform::SetEnabled(ControlPeer* peer, bool enabled) {
+  peer->enabled = enabled;
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   EnableWindow(peer->hwnd, enabled);
   // The children draw themselves greyed, or no longer.
   win32::Redraw(peer->hwnd, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -630,6 +822,10 @@ void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool 
   peer->textColor = win32::ToColorRef(font.Color());
   peer->backColor = win32::ToColorRef(color);
   peer->parentColor = parentColor;
+  // A window not made yet takes the font when it is made.
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
   peer->LookChanged();
   win32::Invalidate(peer->hwnd, true);
@@ -641,6 +837,10 @@ void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
 
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
   peer->toolTip = text;
+  // A window not made yet takes its tooltip when it is made.
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -673,8 +873,11 @@ void platform::SetAccessibleName(ControlPeer* peer, const std::string& name) {
 
 std::string platform::AccessibleName(const ControlPeer* peer) {
   // An edit box's text is its value, not its name.
-  if (!peer->accessibleName.empty() || peer->hwnd == nullptr || peer->kind == PeerKind::kEdit) {
+  if (!peer->accessibleName.empty() || peer->kind == PeerKind::kEdit) {
     return peer->accessibleName;
+  }
+  if (peer->hwnd == nullptr) {
+    return win32::Narrow(peer->text);
   }
   // The system's own name of a window is its text: a label's, a caption.
   const int length = GetWindowTextLengthW(peer->hwnd);
@@ -684,26 +887,53 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
 }
 
 void platform::BringToFront(ControlPeer* peer) {
+  if (peer->hwnd == nullptr && win32::Unmade(peer)) {
+    // Made last, it goes on top.
+    win32::Forget(peer);
+    unmade.push_back(peer);
+    return;
+  }
+  // The windows waiting go above the one that exists, as they would have.
+  win32::MakeWindows();
+  win32::EnsureWindow(peer);
   SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
   // The window goes right behind the one it is placed after.
+  if (peer->hwnd == nullptr && sibling->hwnd == nullptr && win32::Unmade(peer) &&
+      win32::Unmade(sibling)) {
+    // Made right before the sibling, it lies right below it.
+    win32::Forget(peer);
+    unmade.insert(std::find(unmade.begin(), unmade.end(), sibling), peer);
+    return;
+  }
+  win32::MakeWindows();
+  win32::EnsureWindow(peer);
+  win32::EnsureWindow(sibling);
   SetWindowPos(peer->hwnd, sibling->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
   // The system lists children from the top of the stacking order down.
   std::vector<TControl*> controls;
-  for (HWND child = GetWindow(win32::ClientWindow(parent), GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    const ControlPeer* peer = win32::PeerOf(child);
-    if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
-        peer->control != nullptr) {
+  if (HWND client = win32::ClientWindow(parent); client != nullptr) {
+    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const ControlPeer* peer = win32::PeerOf(child);
+      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
+          peer->control != nullptr) {
+        controls.push_back(peer->control);
+      }
+    }
+    std::reverse(controls.begin(), controls.end());
+  }
+  // Those whose windows wait will lie above, in the order they wait in.
+  for (const ControlPeer* peer : unmade) {
+    if (peer->parent == parent && peer->control != nullptr) {
       controls.push_back(peer->control);
     }
   }
-  std::reverse(controls.begin(), controls.end());
   return controls;
 }
 
@@ -726,6 +956,7 @@ void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
 }
 
 void platform::SetFocus(ControlPeer* peer) {
+  win32::EnsureWindow(peer);
   if (peer->hwnd == nullptr) {
     return;
   }

@@ -4,7 +4,13 @@
 // part. Every peer is a real child window (a form: a top-level window); the
 // standard controls (edit, check box, label) are the system's own classes,
 // subclassed, the others a window class of the layer. Every window's
-// messages reach its peer's HandleMessage first.
+// messages reach its peer's HandleMessage first. A control's window is made
+// in its parent, once the program is back in its loop after placing the
+// control there (or when something needs the window before), where its bounds
+// say and with what the control was given meanwhile: moving a window to
+// another parent, and moving it at all, is a round of requests to the window
+// server under wine, and a handler places and dresses a new control step by
+// step.
 #pragma once
 
 #include <memory>
@@ -40,9 +46,15 @@ class ControlPeer {
   virtual HBRUSH ControlColor(HDC dc);
 
   // The font, colours or DPI changed: the kind re-applies what it draws.
+  // Called only while the window exists.
   virtual void LookChanged() {}
 
+  // Makes the kind's window as a child of the parent window, at the bounds,
+  // hidden, with what the kind keeps of its state (EnsureWindow).
+  virtual void MakeWindow(HWND parent);
+
   const platform::PeerKind kind;
+  // Null while a control's window is not made yet.
   HWND hwnd = nullptr;
   // The bound control; null before BindPeer and after DestroyPeer.
   TControl* control = nullptr;
@@ -50,6 +62,10 @@ class ControlPeer {
   // Logical pixels (96 dots per inch), as the layer sees them.
   platform::Rect bounds;
   bool visible = false;
+  bool enabled = true;
+  // The window's text (a label's, a check box's, a button's or a panel's
+  // caption), kept for the window while it is not made.
+  std::wstring text;
   // The window has yet to move to the bounds (PlaceWindow).
   bool placementPending = false;
 
@@ -108,12 +124,20 @@ COLORREF ToColorRef(TColor color);
 // program runs, one per distinct description.
 HFONT FontHandle(const TFont& font);
 
-// The window of the layer's own class, WS_CHILD of nothing yet (hidden,
-// 0 x 0), whose messages go to the peer's HandleMessage.
-HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
-// A window of a system class (L"EDIT", L"BUTTON", L"STATIC"), subclassed so
+// A child window of the layer's own class under the parent, hidden, at the
+// peer's bounds, disabled where the peer is, with the peer's text; its
+// messages go to the peer's HandleMessage.
+HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent);
+// The same of a system class (L"EDIT", L"BUTTON", L"STATIC"), subclassed so
 // that its messages go to the peer's HandleMessage first.
-HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle);
+HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
+                        HWND parent);
+// Makes the control's window where it has none yet, dressed with the font,
+// the tooltip and the visibility it was given: with the windows of the other
+// controls placed in a parent and waiting (MakeWindows) when it is one of
+// them; else in its parent's client window (whose own window is made first),
+// or in a hidden window while it has no parent.
+void EnsureWindow(ControlPeer* peer);
 // The peer of a window of the layer; null for other windows.
 ControlPeer* PeerOf(HWND hwnd);
 // A device context of the screen's format for measuring text and reading
@@ -178,13 +202,17 @@ void RegisterClasses();
 // other, and each move of a window on the screen is a round of requests to
 // the window server under wine, with drawing.
 void PlaceWindow(ControlPeer* peer);
-// Moves the controls' windows whose bounds changed to them. The loop does it
-// before it takes the next message, and so does whatever reads where a
-// window is or lets another loop run (a box).
+// Makes the controls' windows, then moves those whose bounds changed to
+// them. The loop does it before it takes the next message, and so does
+// whatever reads where a window is or lets another loop run (a box).
 void ApplyPlacements();
+// Makes the windows of the controls placed in a parent that have none yet
+// (see EnsureWindow), in the order that stacks them as they were placed.
+void MakeWindows();
 
 // The window behind a control, where its bounds place it (for tests).
 inline HWND WindowOf(const TControl* control) {
+  EnsureWindow(control->Peer());
   ApplyPlacements();
   return control->Peer()->hwnd;
 }

@@ -32,9 +32,16 @@ class ViewPeer : public win32::PaintedPeer {
 
 class ScrollBoxPeer : public win32::PaintedPeer {
  public:
-  ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {
-    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
-    ::SetParent(view.hwnd, hwnd);
+  ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {}
+
+  // The box, and in it the view (where the box's layout will place it) and
+  // the bars.
+  void MakeWindow(HWND parent) override {
+    win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent);
+    if (hwnd == nullptr) {
+      return;
+    }
+    win32::CreateLayerWindow(&view, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, hwnd);
     ::ShowWindow(view.hwnd, SW_SHOWNA);
     for (const bool vertical : {false, true}) {
       bars[vertical] = CreateWindowExW(
@@ -77,7 +84,15 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     info.nMax = maximum_[vertical] + page_[vertical] - 1;
     info.nPage = static_cast<UINT>(page_[vertical]);
     info.nPos = std::clamp(position, 0, maximum_[vertical]);
-    SetScrollInfo(bars[vertical], SB_CTL, &info, TRUE);
+    // The box's layout sets its bars again whenever it is laid out, mostly
+    // to what they hold; a bar is told only of a change, as each setting
+    // redraws it (and under wine asks the server about the displays).
+    Setting& held = held_[vertical];
+    if (!held.known || held.maximum != info.nMax || held.page != info.nPage ||
+        held.position != info.nPos) {
+      held = {true, info.nMax, info.nPage, info.nPos};
+      SetScrollInfo(bars[vertical], SB_CTL, &info, IsWindowVisible(bars[vertical]));
+    }
     if (info.nPos != shown_[vertical]) {
       shown_[vertical] = info.nPos;
       // The children have moved one by one, each with its old picture
@@ -90,6 +105,14 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   // Index 0 is the horizontal bar, 1 the vertical one.
   HWND bars[2] = {nullptr, nullptr};
   int frame = 0;
+  // Where the view and the bars were placed last, and which bars show.
+  struct Parts {
+    bool known = false;
+    platform::Rect view;
+    platform::Rect bars[2];
+    bool shown[2] = {false, false};
+  };
+  Parts parts;
 
  private:
   // The corner between the bars in the box's colour, and the frame.
@@ -141,20 +164,27 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     info.fMask = SIF_POS;
     info.nPos = position;
     SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    held_[vertical].position = position;
     if (control != nullptr) {
       PlatformEvents::ScrollBarMoved(control, vertical, position);
     }
   }
 
+  // What a bar was last given.
+  struct Setting {
+    bool known = false;
+    int maximum = 0;
+    UINT page = 0;
+    int position = 0;
+  };
+  Setting held_[2];
   int maximum_[2] = {0, 0};
   int page_[2] = {1, 1};
   // The position the view was last drawn at.
   int shown_[2] = {0, 0};
 };
 
-ViewPeer::ViewPeer(ScrollBoxPeer* box) : PaintedPeer(platform::PeerKind::kScrollBox), box_(box) {
-  hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0);
-}
+ViewPeer::ViewPeer(ScrollBoxPeer* box) : PaintedPeer(platform::PeerKind::kScrollBox), box_(box) {}
 
 bool ViewPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
@@ -203,6 +233,7 @@ HWND win32::ScrollBoxView(const ControlPeer* box) {
 }
 
 HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
+  win32::EnsureWindow(const_cast<ControlPeer*>(box));
   return static_cast<const ScrollBoxPeer*>(box)->bars[vertical];
 }
 
@@ -218,17 +249,38 @@ int platform::ScrollBarExtent(const ControlPeer*) {
 void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
                                    bool horizontalShown, const Rect& verticalBar,
                                    bool verticalShown) {
+  // The box's layout places its parts whenever it is laid out, mostly where
+  // they are: only what changed is moved, shown or hidden, as each is a
+  // round of requests to the window server under wine.
+  win32::EnsureWindow(box);
   ScrollBoxPeer* peer = Box(box);
-  Place(peer->view.hwnd, view);
-  Place(peer->bars[0], horizontalBar);
-  Place(peer->bars[1], verticalBar);
-  ::ShowWindow(peer->bars[0], horizontalShown ? SW_SHOWNA : SW_HIDE);
-  ::ShowWindow(peer->bars[1], verticalShown ? SW_SHOWNA : SW_HIDE);
-  // The corner and the frame around the parts.
-  win32::Invalidate(peer->hwnd, false);
+  const ScrollBoxPeer::Parts parts{
+      true, view, {horizontalBar, verticalBar}, {horizontalShown, verticalShown}};
+  ScrollBoxPeer::Parts& held = peer->parts;
+  bool changed = false;
+  if (!held.known || held.view != parts.view) {
+    Place(peer->view.hwnd, parts.view);
+    changed = true;
+  }
+  for (const int bar : {0, 1}) {
+    if (!held.known || held.bars[bar] != parts.bars[bar]) {
+      Place(peer->bars[bar], parts.bars[bar]);
+      changed = true;
+    }
+    if (!held.known || held.shown[bar] != parts.shown[bar]) {
+      ::ShowWindow(peer->bars[bar], parts.shown[bar] ? SW_SHOWNA : SW_HIDE);
+      changed = true;
+    }
+  }
+  if (changed) {
+    held = parts;
+    // The corner and the frame around the parts.
+    win32::Invalidate(peer->hwnd, false);
+  }
 }
 
 void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
+  win32::EnsureWindow(box);
   Box(box)->SetBar(vertical, maximum, page, position);
 }
 

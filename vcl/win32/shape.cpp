@@ -13,8 +13,10 @@ namespace {
 
 class ShapePeer : public win32::PaintedPeer {
  public:
-  ShapePeer() : PaintedPeer(platform::PeerKind::kShape) {
-    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
+  ShapePeer() : PaintedPeer(platform::PeerKind::kShape) {}
+
+  void MakeWindow(HWND parent) override {
+    win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0, parent);
   }
 
   TShapeType shape = stRectangle;

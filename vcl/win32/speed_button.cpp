@@ -15,8 +15,10 @@ namespace {
 
 class SpeedButtonPeer : public win32::PaintedPeer {
  public:
-  SpeedButtonPeer() : PaintedPeer(platform::PeerKind::kSpeedButton) {
-    hwnd = win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0);
+  SpeedButtonPeer() : PaintedPeer(platform::PeerKind::kSpeedButton) {}
+
+  void MakeWindow(HWND parent) override {
+    win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPSIBLINGS, 0, parent);
   }
   ~SpeedButtonPeer() override { DropGlyph(); }
 
@@ -166,8 +168,11 @@ void platform::SetButtonCaption(ControlPeer* button, const std::string& caption)
   peer->caption = win32::Wide(caption);
   // Also the window's text, which assistive technology and other programs
   // read.
-  SetWindowTextW(peer->hwnd, peer->caption.c_str());
-  win32::Invalidate(peer->hwnd, false);
+  peer->text = peer->caption;
+  if (peer->hwnd != nullptr) {
+    SetWindowTextW(peer->hwnd, peer->caption.c_str());
+    win32::Invalidate(peer->hwnd, false);
+  }
 }
 
 void platform::SetButtonFlat(ControlPeer* button, bool flat) {
