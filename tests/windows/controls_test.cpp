@@ -274,6 +274,65 @@ TEST_F(ControlsTest, ControlsOfTheParentsColourShowWhatLiesBeneathThem) {
   EXPECT_EQ(ScreenPixel(WindowOf(label), 3, 3), RGB(10, 20, 30));
 }
 
+// Puts the mouse on the point of the window (device pixels from its
+// client area's corner), and lets the windows hear of it.
+void MouseAt(HWND window, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x, point.y);
+  PumpFor(50);
+}
+
+// The tooltip window of this thread on the screen, or null.
+HWND ShownToolTip() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        if (IsWindowVisible(window) && ClassOf(window) == TOOLTIPS_CLASSW) {
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST_F(ControlsTest, AHintShowsWhereTheMouseRestsOnlyWhenShowHintIsOn) {
+  auto* shown = Place<vcl::TSpeedButton>(form, 150, 10, 40, 30);
+  shown->SetHint("Новый тест");
+  shown->SetShowHint(true);
+  shown->Show();
+  auto* silent = Place<vcl::TSpeedButton>(form, 250, 10, 40, 30);
+  silent->SetHint("Выход");
+  silent->Show();
+  Pump();
+  MouseAt(WindowOf(silent), 10, 10);
+  MouseAt(WindowOf(silent), 12, 12);
+  PumpFor(1500);
+  EXPECT_EQ(ShownToolTip(), nullptr);
+  MouseAt(WindowOf(shown), 10, 10);
+  MouseAt(WindowOf(shown), 12, 12);
+  HWND tip = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&tip] {
+        tip = ShownToolTip();
+        return tip != nullptr;
+      },
+      5000));
+  wchar_t text[64] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = WindowOf(shown);
+  tool.uId = reinterpret_cast<UINT_PTR>(WindowOf(shown));
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(text), L"Новый тест");
+  // Away from the buttons.
+  MouseAt(WindowOf(form), 200, 200);
+}
+
 TEST_F(ControlsTest, SpeedButtonClicksOnReleaseOverItAndNeverTakesTheFocus) {
   auto* edit = Place<vcl::TEdit>(form, 10, 10, 100, 26);
   edit->Show();

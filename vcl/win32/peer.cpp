@@ -153,6 +153,15 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
     }
     return Fallback(hwnd, message, wParam, lParam, fallback);
   }
+  if (message == WM_MOUSEMOVE && peer->hwnd == hwnd && peer->toolTipWindow == nullptr &&
+      !peer->toolTip.empty()) {
+    // The tooltip, made now, hears of this move too and of the next ones
+    // by itself.
+    win32::ApplyToolTip(peer);
+    MSG move{hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+    GetCursorPos(&move.pt);
+    SendMessageW(peer->toolTipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+  }
   LRESULT result = 0;
   if (peer->HandleMessage(message, wParam, lParam, &result)) {
     return result;
@@ -456,9 +465,6 @@ void MakeWindowIn(ControlPeer* peer) {
     SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
   }
   peer->LookChanged();
-  if (!peer->toolTip.empty()) {
-    platform::SetToolTip(peer, peer->toolTip);
-  }
   // Shown once dressed: a window made visible costs as much again.
   if (peer->visible) {
     ShowWindow(peer->hwnd, SW_SHOWNA);
@@ -548,6 +554,33 @@ void EnsureWindow(ControlPeer* peer) {
     EnsureWindow(peer->parent);
   }
   MakeWindowIn(peer);
+}
+
+void ApplyToolTip(ControlPeer* peer) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = peer->hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(peer->hwnd);
+  if (peer->toolTip.empty()) {
+    if (peer->toolTipWindow != nullptr) {
+      SendMessageW(peer->toolTipWindow, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    return;
+  }
+  std::wstring wide = win32::Wide(peer->toolTip);
+  tool.lpszText = wide.data();
+  if (peer->toolTipWindow == nullptr) {
+    peer->toolTipWindow = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, peer->hwnd,
+                                          nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  if (SendMessageW(peer->toolTipWindow, TTM_GETTOOLCOUNT, 0, 0) == 0) {
+    SendMessageW(peer->toolTipWindow, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    SendMessageW(peer->toolTipWindow, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 HDC MeasuringContext() {
@@ -837,33 +870,11 @@ void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
 
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
   peer->toolTip = text;
-  // A window not made yet takes its tooltip when it is made.
-  if (peer->hwnd == nullptr) {
-    return;
-  }
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof(tool);
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = peer->hwnd;
-  tool.uId = reinterpret_cast<UINT_PTR>(peer->hwnd);
-  if (text.empty()) {
-    if (peer->toolTipWindow != nullptr) {
-      SendMessageW(peer->toolTipWindow, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    return;
-  }
-  std::wstring wide = win32::Wide(text);
-  tool.lpszText = wide.data();
-  if (peer->toolTipWindow == nullptr) {
-    peer->toolTipWindow = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, peer->hwnd,
-                                          nullptr, GetModuleHandleW(nullptr), nullptr);
-  }
-  if (SendMessageW(peer->toolTipWindow, TTM_GETTOOLCOUNT, 0, 0) == 0) {
-    SendMessageW(peer->toolTipWindow, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  } else {
-    SendMessageW(peer->toolTipWindow, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  // A control's tooltip window is made the first time the mouse moves over
+  // it (ToolTipOnFirstMove): each is a window of its own, and most controls
+  // with a hint never have the mouse on them.
+  if (peer->toolTipWindow != nullptr) {
+    win32::ApplyToolTip(peer);
   }
 }
 

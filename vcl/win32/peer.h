@@ -86,7 +86,8 @@ class ControlPeer {
   bool tabStop = true;
   TCursor cursor = crDefault;
 
-  // The tooltip control showing toolTip; null while there is none.
+  // The tooltip control showing toolTip; null while there is none (it is
+  // made when the mouse first moves over the control).
   HWND toolTipWindow = nullptr;
   // The window's Tab chain is a ring through its peers (LinkTabOrder); a peer
   // not linked yet is a ring of its own.
@@ -132,8 +133,8 @@ HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND paren
 // that its messages go to the peer's HandleMessage first.
 HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                         HWND parent);
-// Makes the control's window where it has none yet, dressed with the font,
-// the tooltip and the visibility it was given: with the windows of the other
+// Makes the control's window where it has none yet, dressed with the font
+// and the visibility it was given: with the windows of the other
 // controls placed in a parent and waiting (MakeWindows) when it is one of
 // them; else in its parent's client window (whose own window is made first),
 // or in a hidden window while it has no parent.
@@ -209,6 +210,10 @@ void ApplyPlacements();
 // Makes the windows of the controls placed in a parent that have none yet
 // (see EnsureWindow), in the order that stacks them as they were placed.
 void MakeWindows();
+
+// Gives the control's tooltip window its hint, the window made if need be,
+// or takes the hint away.
+void ApplyToolTip(ControlPeer* peer);
 
 // The window behind a control, where its bounds place it (for tests).
 inline HWND WindowOf(const TControl* control) {
