@@ -715,19 +715,23 @@ void platform::BindPeer(ControlPeer* peer, TControl* control) {
 void platform::DestroyPeer(ControlPeer* peer) {
   peer->control = nullptr;
   UnlinkTab(peer);
-  // Nothing waits for a window in it any more; a control still waiting
-  // for one in it is left without a parent, as its window would have gone
-  // with this one.
+  // Nothing waits for a window in it any more, on the list or among the
+  // ones being made; a control still waiting for one in it is left without
+  // a parent, as its window would have gone with this one.
   win32::Forget(peer);
-  unmade.erase(std::remove_if(unmade.begin(), unmade.end(),
-                              [peer](ControlPeer* waiting) {
-                                if (waiting->parent == peer) {
-                                  waiting->parent = nullptr;
-                                  return true;
-                                }
-                                return waiting == peer;
-                              }),
-               unmade.end());
+  const auto orphan = [peer](std::vector<ControlPeer*>& list) {
+    for (ControlPeer*& waiting : list) {
+      if (waiting != nullptr && waiting->parent == peer) {
+        waiting->parent = nullptr;
+        waiting = nullptr;
+      }
+    }
+  };
+  orphan(unmade);
+  if (making != nullptr) {
+    orphan(*making);
+  }
+  unmade.erase(std::remove(unmade.begin(), unmade.end(), nullptr), unmade.end());
   HWND hwnd = peer->hwnd;
   if (hwnd != nullptr) {
     // The windows that stay above this one outlive it: the system would
