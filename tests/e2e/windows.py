@@ -972,10 +972,13 @@ def prefix_state(session):
 
 
 # Keys that wine itself rewrites on every start, whatever runs: the devices
-# and drives it finds, its fonts, the session's dynamic data.
+# and drives it finds, its fonts (the system fonts of the hardware profile
+# follow the code pages wine derives from the locale), the session's dynamic
+# data.
 WINE_OWN_KEYS = re.compile(
     r"^(system|user)\.reg \[(Hardware\\\\|System\\\\CurrentControlSet\\\\(Enum|Control\\\\(Class|"
-    r"DeviceClasses|Video))|Software\\\\Wine\\\\(Fonts|Ports|Drives)|Software\\\\Microsoft\\\\"
+    r"DeviceClasses|Video)|Hardware Profiles\\\\Current\\\\Software\\\\Fonts)|"
+    r"Software\\\\Wine\\\\(Fonts|Ports|Drives)|Software\\\\Microsoft\\\\"
     r"Windows NT\\\\CurrentVersion\\\\Fonts|Volatile Environment)")
 
 
