@@ -141,6 +141,55 @@ TEST_F(ControlsTest, ControlsPlacedByOneHandlerGetTheirWindowsInTheirParentAsThe
                                         WindowOf(first)}));
 }
 
+TEST_F(ControlsTest, AHiddenWindowsControlsGetTheirWindowsWhenItIsShownStackedAsPlaced) {
+  // The same controls in the shown window and in one not shown yet: a
+  // panel holding a label, an edit, a checked check box and a label.
+  std::vector<vcl::TCheckBox*> boxes;
+  int clicks = 0;
+  const auto fill = [&](vcl::TForm* window) {
+    auto* panel = Place<vcl::TPanel>(window, 10, 10, 300, 200);
+    Place<vcl::TLabel>(panel, 5, 5, 10, 10)->SetCaption("первая");
+    Place<vcl::TEdit>(panel, 5, 40, 80, 24)->SetText("2,5");
+    auto* box = Place<vcl::TCheckBox>(panel, 5, 80, 120, 20);
+    box->SetCaption("сложение");
+    box->OnClick = [&clicks](vcl::TObject*) { ++clicks; };
+    box->SetChecked(true);
+    boxes.push_back(box);
+    Place<vcl::TLabel>(panel, 120, 5, 10, 10)->SetCaption("вторая");
+    return panel;
+  };
+  vcl::TPanel* shownPanel = fill(form);
+  TestForm hiddenForm;
+  hiddenForm.SetBounds(60, 60, 400, 300);
+  vcl::TPanel* hiddenPanel = fill(&hiddenForm);
+  Pump();
+  // Not shown, its controls wait for windows; a check box keeps its state.
+  EXPECT_EQ(hiddenPanel->Peer()->hwnd, nullptr);
+  EXPECT_TRUE(boxes[1]->Checked());
+  EXPECT_EQ(clicks, 2);
+  boxes[1]->SetChecked(false);
+  boxes[1]->SetChecked(true);
+  EXPECT_EQ(clicks, 4);
+
+  hiddenForm.ShowForm();
+  HWND inside = hiddenPanel->Peer()->hwnd;
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(GetParent(inside), hiddenForm.Peer()->hwnd);
+  EXPECT_EQ(SendMessageW(WindowOf(boxes[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
+  const auto topDown = [](HWND parent) {
+    std::vector<std::wstring> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      children.push_back(ClassOf(child) + L" " + TextOf(child) +
+                         (IsWindowVisible(child) ? L" shown" : L" hidden"));
+    }
+    return children;
+  };
+  EXPECT_EQ(topDown(inside), topDown(WindowOf(shownPanel)));
+  EXPECT_EQ(topDown(inside).size(), 4U);
+  EXPECT_EQ(clicks, 4);
+}
+
 TEST_F(ControlsTest, CheckBoxReportsEveryChangeOnceWhoeverMakesIt) {
   auto* box = Place<vcl::TCheckBox>(form, 10, 10, 120, 20);
   box->SetCaption("сложение");

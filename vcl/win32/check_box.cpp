@@ -19,6 +19,9 @@ class CheckBoxPeer : public ControlPeer {
     win32::CreateSystemWindow(
         this, L"BUTTON", WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | BS_AUTOCHECKBOX | BS_VCENTER, 0,
         parent);
+    if (hwnd != nullptr && reported_) {
+      SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+    }
   }
 
   // The parent hands on the button's notifications.
@@ -27,7 +30,7 @@ class CheckBoxPeer : public ControlPeer {
         HIWORD(wParam) == BN_CLICKED) {
       // A click that left the state as it was (the system toggles it before
       // notifying) is no change.
-      StateMaybeChanged();
+      StateMaybeChanged(Checked());
       *result = 0;
       return true;
     }
@@ -41,16 +44,21 @@ class CheckBoxPeer : public ControlPeer {
     return BackBrush();
   }
 
-  bool Checked() const { return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  // The button holds the state; until its window is made, the state last
+  // reported is the state.
+  bool Checked() const {
+    return hwnd != nullptr ? SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED : reported_;
+  }
 
   void SetChecked(bool checked) {
-    SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    StateMaybeChanged();
+    if (hwnd != nullptr) {
+      SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    StateMaybeChanged(hwnd != nullptr ? Checked() : checked);
   }
 
  private:
-  void StateMaybeChanged() {
-    const bool now = Checked();
+  void StateMaybeChanged(bool now) {
     if (now == reported_) {
       return;
     }
@@ -82,13 +90,10 @@ void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) 
 }
 
 bool platform::CheckBoxChecked(const ControlPeer* box) {
-  // The button holds the state.
-  win32::EnsureWindow(const_cast<ControlPeer*>(box));
   return static_cast<const CheckBoxPeer*>(box)->Checked();
 }
 
 void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
-  win32::EnsureWindow(box);
   Box(box)->SetChecked(checked);
 }
 

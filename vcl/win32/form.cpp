@@ -242,6 +242,9 @@ void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
 void platform::ShowWindow(ControlPeer* form) {
   HWND hwnd = form->hwnd;
   form->visible = true;
+  // Its controls' windows, which waited while it was hidden, are there when
+  // it shows.
+  win32::ApplyPlacements();
   ::ShowWindow(hwnd, Form(form)->maximized && !IsWindowVisible(hwnd) ? SW_SHOWMAXIMIZED : SW_SHOW);
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   // Activation hands the window the keyboard also where no window manager

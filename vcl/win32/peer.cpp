@@ -37,7 +37,8 @@ std::vector<HWND> placements;
 // had been made when it was placed in its parent (above the windows that
 // exist). They are made once the program is back in its loop, with their
 // bounds, look and text as the handler left them, or as soon as anything
-// needs a window or the existing windows' stacking order changes.
+// needs a window or the existing windows' stacking order changes; the ones
+// in a window that is not on the screen wait until it is shown.
 std::vector<ControlPeer*> unmade;
 // The ones being made now (MakeWindows); one placed elsewhere or destroyed
 // meanwhile is taken out (made null).
@@ -475,6 +476,21 @@ bool Unmade(const ControlPeer* peer) {
   return std::find(unmade.begin(), unmade.end(), peer) != unmade.end();
 }
 
+// The window (or the control without a parent) the control lies in.
+const ControlPeer* Outermost(const ControlPeer* peer) {
+  while (peer->parent != nullptr) {
+    peer = peer->parent;
+  }
+  return peer;
+}
+
+// Whether a waiting control's window is to be made now: its window is on
+// the screen, or is the one whose controls are wanted.
+bool Due(const ControlPeer* peer, const ControlPeer* wanted) {
+  const ControlPeer* outermost = Outermost(peer);
+  return outermost == wanted || outermost->kind != platform::PeerKind::kForm || outermost->visible;
+}
+
 // Takes the control out of the list, and out of the ones being made.
 void Forget(const ControlPeer* peer) {
   unmade.erase(std::remove(unmade.begin(), unmade.end(), peer), unmade.end());
@@ -486,17 +502,27 @@ void Forget(const ControlPeer* peer) {
 
 }  // namespace
 
-void MakeWindows() {
-  // A window waits for its parent's when that is on the list too; a parent
+void MakeWindows(const ControlPeer* window) {
+  // The controls of a window that is not shown wait (most of a program's
+  // windows are made at its start and many never shown): they keep their
+  // place on the list. A window waits for its parent's when that is on the
+  // list too; a parent
   // that is not (it is in no parent yet) is made at once, and where it
   // cannot be (its window went with its own parent's), its children stay
   // without windows as they would have. The system puts a new child window
   // at the bottom of its siblings: in a parent without windows the siblings
   // are made from the top of the list's order down; above windows that
   // exist, each goes to the top once made.
-  while (!unmade.empty()) {
+  for (bool more = true; more;) {
     std::vector<ControlPeer*> now;
-    now.swap(unmade);
+    for (ControlPeer*& peer : unmade) {
+      if (Due(peer, window)) {
+        now.push_back(peer);
+        peer = nullptr;
+      }
+    }
+    unmade.erase(std::remove(unmade.begin(), unmade.end(), nullptr), unmade.end());
+    more = !now.empty();
     std::vector<ControlPeer*>* outer = making;
     making = &now;
     std::vector<ControlPeer*> parents;
@@ -546,8 +572,9 @@ void EnsureWindow(ControlPeer* peer) {
     return;
   }
   if (Unmade(peer)) {
-    // Its siblings waiting before it go below it.
-    MakeWindows();
+    // Its siblings waiting before it go below it; the other controls of its
+    // window are made with it.
+    MakeWindows(Outermost(peer));
     return;
   }
   if (peer->parent != nullptr) {

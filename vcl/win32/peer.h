@@ -208,8 +208,9 @@ void PlaceWindow(ControlPeer* peer);
 // whatever reads where a window is or lets another loop run (a box).
 void ApplyPlacements();
 // Makes the windows of the controls placed in a parent that have none yet
-// (see EnsureWindow), in the order that stacks them as they were placed.
-void MakeWindows();
+// (see EnsureWindow), in the order that stacks them as they were placed:
+// those in a window on the screen, and those in the window given.
+void MakeWindows(const ControlPeer* window = nullptr);
 
 // Gives the control's tooltip window its hint, the window made if need be,
 // or takes the hint away.
