@@ -6,6 +6,12 @@
 // the system's own controls and the face the drill uses.
 //
 //   bare_window [--faces]
+//   bare_window_themed [--faces]
+//
+// bare_window_themed is the same program with a manifest that asks for the
+// system's controls in their current look (the common controls' version 6),
+// as the drill's manifest does: the library that draws them loads with the
+// first control.
 //
 // --faces also does what the drill's first screen cannot do without: it
 // draws the heading, the clock and the card's text and answer box in the

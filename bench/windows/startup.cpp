@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Start-up of the drill against the floor a bare Windows window sets, the
-// programs started in turn (the drill, the bare window, and the bare window
-// with the faces and the icon of the drill's first screen: bare_window
-// --faces), observed from outside under the same system (run
-// it under wine with a running wineserver and a window manager):
+// programs started in turn (the drill, the bare window, and the floor of the
+// drill's first screen: the bare window with the system's controls in their
+// current look, the faces and the icon of that screen, bare_window_themed
+// --faces), observed from outside under the same system (run it under wine
+// with a running wineserver and a window manager):
 //   startup [--runs N] [--warmup N] [--settle MS] [--poll MS] [--program EXE] [--bare EXE]
-//   [--verbose]
+//   [--floor EXE] [--verbose]
 // The programs default to the drill at the top of the build tree
-// (..\cifrozor.exe from this program) and bare_window.exe beside this program.
+// (..\cifrozor.exe from this program), bare_window.exe and
+// bare_window_themed.exe beside this program.
 //
 // The windows are looked at whenever a window is shown or takes the focus
 // (window events), and every --poll milliseconds (50 unless given).
@@ -44,6 +46,7 @@ struct Options {
   DWORD pollMs = 50;
   std::wstring program;
   std::wstring bare;
+  std::wstring floor;
   bool verbose = false;
 };
 
@@ -92,6 +95,7 @@ Options ReadOptions(int argc, wchar_t** argv) {
   Options options;
   options.program = OwnDirectory() + L"\\..\\cifrozor.exe";
   options.bare = OwnDirectory() + L"\\bare_window.exe";
+  options.floor = OwnDirectory() + L"\\bare_window_themed.exe";
   for (int i = 1; i < argc; ++i) {
     const std::wstring flag = argv[i];
     if (flag == L"--verbose") {
@@ -101,8 +105,7 @@ Options ReadOptions(int argc, wchar_t** argv) {
     if (i + 1 >= argc) {
       Fail(
           L"usage: startup [--runs N] [--warmup N] [--settle MS] [--poll MS] [--program EXE] "
-          L"[--bare EXE] "
-          L"[--verbose]");
+          L"[--bare EXE] [--floor EXE] [--verbose]");
     }
     const wchar_t* value = argv[++i];
     if (flag == L"--runs") {
@@ -117,6 +120,8 @@ Options ReadOptions(int argc, wchar_t** argv) {
       options.program = value;
     } else if (flag == L"--bare") {
       options.bare = value;
+    } else if (flag == L"--floor") {
+      options.floor = value;
     } else {
       Fail(L"unknown option " + flag);
     }
@@ -254,8 +259,9 @@ int wmain(int argc, wchar_t** argv) {
   const HWINEVENTHOOK hook =
       SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_FOCUS, nullptr, WindowEvent, 0, 0,
                       WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-  // The drill, the bare window, and the bare window that also draws the
-  // faces and carries the icon of the drill's first screen (the faces floor).
+  // The drill, the bare window, and the floor: the bare window in the
+  // controls' current look that also draws the faces and carries the icon
+  // of the drill's first screen.
   struct Subject {
     const wchar_t* name;
     const std::wstring* program;
@@ -264,10 +270,10 @@ int wmain(int argc, wchar_t** argv) {
   };
   Subject subjects[] = {{L"cifrozor", &options.program, L"", {}},
                         {L"bare", &options.bare, L"", {}},
-                        {L"faces", &options.bare, L" --faces", {}}};
+                        {L"floor", &options.floor, L" --faces", {}}};
   const std::vector<Run>& drill = subjects[0].runs;
   const std::vector<Run>& bare = subjects[1].runs;
-  const std::vector<Run>& faces = subjects[2].runs;
+  const std::vector<Run>& floor = subjects[2].runs;
   for (int i = 0; i < options.warmup; ++i) {
     for (const Subject& subject : subjects) {
       Observe(*subject.program, subject.arguments, options);
@@ -312,14 +318,16 @@ int wmain(int argc, wchar_t** argv) {
     std::wprintf(L"\n");
   };
   ratios(L"ratio", drill, bare);
-  ratios(L"/faces", drill, faces);
-  ratios(L"faces/bare", faces, bare);
+  ratios(L"/floor", drill, floor);
+  ratios(L"floor/bare", floor, bare);
   std::wprintf(
-      L"focus ratio %.2f (%.2f against the faces floor, which is %.2f the bare window's)\n"
-      L"memory ratio %.2f\n",
+      L"focus ratio %.2f (%.2f against the floor, which is %.2f the bare window's)\n"
+      L"memory ratio %.2f (%.2f against the floor, which is %.2f the bare window's)\n",
       MedianOf(drill, &Run::focusedMs) / MedianOf(bare, &Run::focusedMs),
-      MedianOf(drill, &Run::focusedMs) / MedianOf(faces, &Run::focusedMs),
-      MedianOf(faces, &Run::focusedMs) / MedianOf(bare, &Run::focusedMs),
-      MedianOf(drill, &Run::peakMb) / MedianOf(bare, &Run::peakMb));
+      MedianOf(drill, &Run::focusedMs) / MedianOf(floor, &Run::focusedMs),
+      MedianOf(floor, &Run::focusedMs) / MedianOf(bare, &Run::focusedMs),
+      MedianOf(drill, &Run::peakMb) / MedianOf(bare, &Run::peakMb),
+      MedianOf(drill, &Run::peakMb) / MedianOf(floor, &Run::peakMb),
+      MedianOf(floor, &Run::peakMb) / MedianOf(bare, &Run::peakMb));
   return 0;
 }
