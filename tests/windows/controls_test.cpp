@@ -441,6 +441,43 @@ TEST_F(ControlsTest, ScrollBarsReportWhatTheUserDoesAndMoveTheChildren) {
   EXPECT_EQ(scroll(SB_LINEDOWN), last);
 }
 
+TEST_F(ControlsTest, AScrollBoxLaidOutBeforeItIsPlacedGetsItsWindowWithThatLayout) {
+  // As a window makes its work area: the box sized, framed and scrolled
+  // before it is placed in the window.
+  auto* box = new vcl::TScrollBox(form);
+  box->SetBounds(0, 0, 200, 150);
+  box->SetBorderStyle(vcl::bsSingle);
+  box->VertScrollBar()->SetRange(400);
+  box->VertScrollBar()->SetPosition(30);
+  Pump();
+  EXPECT_EQ(box->Peer()->hwnd, nullptr);
+  const int width = box->ClientWidth();
+  const int height = box->ClientHeight();
+  EXPECT_EQ(width, 200 - 2 * 2 - vcl::win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL)));
+  EXPECT_EQ(height, 150 - 2 * 2);
+
+  box->SetParent(form);
+  box->Show();
+  Pump();
+  ASSERT_NE(box->Peer()->hwnd, nullptr);
+  EXPECT_EQ(GetParent(box->Peer()->hwnd), WindowOf(form));
+  HWND view = vcl::win32::ScrollBoxView(box->Peer());
+  RECT client{};
+  GetClientRect(view, &client);
+  EXPECT_EQ(client.right, vcl::win32::ToDevice(width));
+  EXPECT_EQ(client.bottom, vcl::win32::ToDevice(height));
+  EXPECT_EQ(box->ClientWidth(), width);
+  HWND vertical = vcl::win32::ScrollBoxBar(box->Peer(), true);
+  EXPECT_TRUE(IsWindowVisible(vertical));
+  EXPECT_FALSE(IsWindowVisible(vcl::win32::ScrollBoxBar(box->Peer(), false)));
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(vertical, SB_CTL, &info);
+  EXPECT_EQ(info.nPos, 30);
+  EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, 400 - height);
+}
+
 TEST_F(ControlsTest, PanelGivesAssistiveTechnologyItsRoleAndItsAnnouncements) {
   auto* panel = Place<vcl::TPanel>(form, 0, 200, 400, 60);
   panel->SetCaption("Итог");

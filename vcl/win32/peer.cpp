@@ -38,7 +38,8 @@ std::vector<HWND> placements;
 // exist). They are made once the program is back in its loop, with their
 // bounds, look and text as the handler left them, or as soon as anything
 // needs a window or the existing windows' stacking order changes; the ones
-// in a window that is not on the screen wait until it is shown.
+// in a window that is not on the screen (or in no window yet) wait until it
+// is shown.
 std::vector<ControlPeer*> unmade;
 // The ones being made now (MakeWindows); one placed elsewhere or destroyed
 // meanwhile is taken out (made null).
@@ -484,11 +485,13 @@ const ControlPeer* Outermost(const ControlPeer* peer) {
   return peer;
 }
 
-// Whether a waiting control's window is to be made now: its window is on
-// the screen, or is the one whose controls are wanted.
+// Whether a waiting control's window is to be made now: it lies in a window
+// on the screen, or in the one (window, or control in no window) whose
+// controls are wanted.
 bool Due(const ControlPeer* peer, const ControlPeer* wanted) {
   const ControlPeer* outermost = Outermost(peer);
-  return outermost == wanted || outermost->kind != platform::PeerKind::kForm || outermost->visible;
+  return outermost == wanted ||
+         (outermost->kind == platform::PeerKind::kForm && outermost->visible);
 }
 
 // Takes the control out of the list, and out of the ones being made.
@@ -843,14 +846,7 @@ bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
 platform::Size platform::ClientSize(const ControlPeer* peer) {
   // A scroll box's view is placed within the box's frame and bars.
   if (peer->kind == PeerKind::kScrollBox) {
-    win32::EnsureWindow(const_cast<ControlPeer*>(peer));
-  }
-  if (HWND client = win32::ClientWindow(peer); client != peer->hwnd && client != nullptr) {
-    // The view follows the box's window, which may have yet to move.
-    win32::PlacePending(const_cast<ControlPeer*>(peer));
-    RECT rect;
-    GetClientRect(client, &rect);
-    return {win32::ToLogical(rect.right), win32::ToLogical(rect.bottom)};
+    return win32::ScrollBoxClientSize(peer);
   }
   return {peer->bounds.width, peer->bounds.height};
 }

@@ -155,8 +155,11 @@ void Redraw(HWND hwnd, UINT flags);
 // The window into which the peer's children are placed: the peer's own, but
 // a scroll box's view.
 HWND ClientWindow(const ControlPeer* peer);
-// The view of a scroll box (scroll_box.cpp).
+// The view of a scroll box (scroll_box.cpp): null while the box's window
+// is not made.
 HWND ScrollBoxView(const ControlPeer* box);
+// A scroll box's client size: its view's, where the box's layout placed it.
+platform::Size ScrollBoxClientSize(const ControlPeer* box);
 
 // A picture's bitmap: 32-bit premultiplied top-down pixels, the @2x variant
 // where the screen's density asks for it; drawn ToDevice(PictureSize) large.
@@ -209,7 +212,8 @@ void PlaceWindow(ControlPeer* peer);
 void ApplyPlacements();
 // Makes the windows of the controls placed in a parent that have none yet
 // (see EnsureWindow), in the order that stacks them as they were placed:
-// those in a window on the screen, and those in the window given.
+// those in a window on the screen, and those in the window (or the control
+// in no window) given.
 void MakeWindows(const ControlPeer* window = nullptr);
 
 // Gives the control's tooltip window its hint, the window made if need be,

@@ -3,7 +3,10 @@
 // A scroll box: a window of the layer's class with a sunken frame, a view
 // (a child window into which the children go) and two SCROLLBAR controls.
 // The box's common code places the parts and moves the children; here the
-// bars report what the user does with them.
+// bars report what the user does with them. The layout the box is given
+// before its window is made (the box lays itself out as soon as it has a
+// size, before it is placed in a window) is kept, and its window is made
+// with it.
 #include <algorithm>
 
 #include "kinds.h"
@@ -16,6 +19,19 @@ namespace {
 constexpr int kLineStep = 8;
 
 class ScrollBoxPeer;
+
+RECT DeviceRect(const platform::Rect& rect) {
+  const int left = win32::ToDevice(rect.left);
+  const int top = win32::ToDevice(rect.top);
+  return {left, top, win32::ToDevice(rect.left + rect.width),
+          win32::ToDevice(rect.top + rect.height)};
+}
+
+void Place(HWND window, const platform::Rect& rect) {
+  const RECT area = DeviceRect(rect);
+  SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The view's own peer: it paints the box's colour, is never bound to a
 // control and hands the wheel on to the box.
@@ -34,19 +50,28 @@ class ScrollBoxPeer : public win32::PaintedPeer {
  public:
   ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {}
 
-  // The box, and in it the view (where the box's layout will place it) and
-  // the bars.
+  // The box, and in it the view and the bars, where the box's layout has
+  // placed them so far and with what the bars were given.
   void MakeWindow(HWND parent) override {
     win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent);
     if (hwnd == nullptr) {
       return;
     }
+    view.bounds = parts.view;
     win32::CreateLayerWindow(&view, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, hwnd);
     ::ShowWindow(view.hwnd, SW_SHOWNA);
     for (const bool vertical : {false, true}) {
+      const RECT area = DeviceRect(parts.bars[vertical]);
       bars[vertical] = CreateWindowExW(
-          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ), 0, 0,
-          0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ),
+          area.left, area.top, area.right - area.left, area.bottom - area.top, hwnd, nullptr,
+          GetModuleHandleW(nullptr), nullptr);
+      if (held_[vertical].known) {
+        TellBar(vertical, false);
+      }
+      if (parts.shown[vertical]) {
+        ::ShowWindow(bars[vertical], SW_SHOWNA);
+      }
     }
   }
 
@@ -91,9 +116,13 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     if (!held.known || held.maximum != info.nMax || held.page != info.nPage ||
         held.position != info.nPos) {
       held = {true, info.nMax, info.nPage, info.nPos};
-      SetScrollInfo(bars[vertical], SB_CTL, &info, IsWindowVisible(bars[vertical]));
+      if (hwnd != nullptr) {
+        TellBar(vertical, IsWindowVisible(bars[vertical]) != 0);
+      }
     }
-    if (info.nPos != shown_[vertical]) {
+    if (hwnd == nullptr) {
+      shown_[vertical] = info.nPos;
+    } else if (info.nPos != shown_[vertical]) {
       shown_[vertical] = info.nPos;
       // The children have moved one by one, each with its old picture
       // copied along; the view is drawn anew at the new position whole.
@@ -115,6 +144,19 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   Parts parts;
 
  private:
+  // Gives the bar what it holds (held_).
+  void TellBar(bool vertical, bool redraw) {
+    const Setting& held = held_[vertical];
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = held.maximum;
+    info.nPage = held.page;
+    info.nPos = held.position;
+    SetScrollInfo(bars[vertical], SB_CTL, &info, redraw);
+  }
+
   // The corner between the bars in the box's colour, and the frame.
   void Draw(HDC dc, const RECT& client, bool) override {
     win32::FillColor(dc, client, backColor);
@@ -209,19 +251,6 @@ ScrollBoxPeer* Box(ControlPeer* peer) {
   return static_cast<ScrollBoxPeer*>(peer);
 }
 
-RECT ToDevice(const platform::Rect& rect) {
-  const int left = win32::ToDevice(rect.left);
-  const int top = win32::ToDevice(rect.top);
-  return {left, top, win32::ToDevice(rect.left + rect.width),
-          win32::ToDevice(rect.top + rect.height)};
-}
-
-void Place(HWND window, const platform::Rect& rect) {
-  const RECT area = ToDevice(rect);
-  SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 ControlPeer* win32::NewScrollBoxPeer() {
@@ -230,6 +259,17 @@ ControlPeer* win32::NewScrollBoxPeer() {
 
 HWND win32::ScrollBoxView(const ControlPeer* box) {
   return static_cast<const ScrollBoxPeer*>(box)->view.hwnd;
+}
+
+platform::Size win32::ScrollBoxClientSize(const ControlPeer* box) {
+  // The view's client area, where the box's layout placed it (none yet:
+  // empty), at the screen's density.
+  const ScrollBoxPeer::Parts& parts = static_cast<const ScrollBoxPeer*>(box)->parts;
+  if (!parts.known) {
+    return {0, 0};
+  }
+  const RECT area = DeviceRect(parts.view);
+  return {win32::ToLogical(area.right - area.left), win32::ToLogical(area.bottom - area.top)};
 }
 
 HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
@@ -252,11 +292,14 @@ void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rec
   // The box's layout places its parts whenever it is laid out, mostly where
   // they are: only what changed is moved, shown or hidden, as each is a
   // round of requests to the window server under wine.
-  win32::EnsureWindow(box);
   ScrollBoxPeer* peer = Box(box);
   const ScrollBoxPeer::Parts parts{
       true, view, {horizontalBar, verticalBar}, {horizontalShown, verticalShown}};
   ScrollBoxPeer::Parts& held = peer->parts;
+  if (peer->hwnd == nullptr) {
+    held = parts;
+    return;
+  }
   bool changed = false;
   if (!held.known || held.view != parts.view) {
     Place(peer->view.hwnd, parts.view);
@@ -280,7 +323,6 @@ void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rec
 }
 
 void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  win32::EnsureWindow(box);
   Box(box)->SetBar(vertical, maximum, page, position);
 }
 
