@@ -151,6 +151,33 @@ TEST_F(CoreTest, AWindowGivesItsFocusBackWhenActivatedAgain) {
   delete other;
 }
 
+TEST_F(CoreTest, AWindowNotShownHasNoWindowYetAndShowsWithWhatItWasGiven) {
+  std::unique_ptr<TestForm> later = MakeForm(60, 70);
+  later->SetCaption("Настройки");
+  later->SetBorderStyle(vcl::bsSingle);
+  later->SetBounds(60, 70, 320, 240);
+  auto* edit = AddEdit(later.get(), 10);
+  PumpFor(100);
+  EXPECT_EQ(later->Peer()->hwnd, nullptr);
+
+  later->ShowForm();
+  HWND window = later->Peer()->hwnd;
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(PumpUntil([window] { return GetActiveWindow() == window; }));
+  wchar_t caption[64] = {};
+  GetWindowTextW(window, caption, 64);
+  EXPECT_STREQ(caption, L"Настройки");
+  EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION, 0);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME, 0);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, vcl::win32::ToDevice(320));
+  EXPECT_EQ(client.bottom, vcl::win32::ToDevice(240));
+  EXPECT_EQ(later->Width(), 320);
+  EXPECT_EQ(GetParent(WindowOf(edit)), window);
+  EXPECT_TRUE(IsWindowVisible(WindowOf(edit)));
+}
+
 TEST_F(CoreTest, TheOutlineCutsTheWindowAlongItsCorners) {
   std::unique_ptr<TestForm> shaped = MakeForm(60, 60);
   shaped->SetBorderStyle(vcl::bsNone);

@@ -429,6 +429,7 @@ void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const st
     }
   }
   if (owner == nullptr && mainWindow != nullptr) {
+    win32::EnsureWindow(mainWindow);
     owner = mainWindow->hwnd;
   }
   const Box content{win32::Wide(caption), win32::Wide(text), kind == BoxKind::kError};

@@ -2,7 +2,10 @@
 //
 // Windows on the Windows API: top-level windows of the layer's class, their
 // frame, placement, activation with the focus kept across it, modal loops
-// and the outline cut with a window region.
+// and the outline cut with a window region. A window's own window is made
+// when it is about to be shown (or something needs it before), with the
+// caption, frame, place, owner and outline it was given: a program makes
+// its windows at its start, and many are never shown.
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -31,12 +34,16 @@ class FormPeer : public ControlPeer {
   FormPeer() : ControlPeer(platform::PeerKind::kForm) {}
   ~FormPeer() override;
 
+  void MakeWindow(HWND) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void ApplyOutline(bool redraw);
   // Gives the windows disabled by the modal showing their input back.
   void EnableOthers();
 
   std::shared_ptr<const TRegion> outline;
+  TBorderStyle border = bsSizeable;
+  // The window it stays above (PrepareWindow).
+  HWND owner = nullptr;
   bool maximized = false;
   // While shown modally: whether its loop is to end, the windows it
   // disabled and the window that was active before.
@@ -55,6 +62,17 @@ FormPeer::~FormPeer() {
 
 FormPeer* Form(ControlPeer* peer) {
   return static_cast<FormPeer*>(peer);
+}
+
+void FormPeer::MakeWindow(HWND) {
+  win32::CreateTopLevelWindow(this, StyleOf(border) | WS_CLIPCHILDREN, 0, owner);
+  if (hwnd == nullptr) {
+    return;
+  }
+  win32::ApplyIcon(hwnd);
+  if (outline != nullptr) {
+    ApplyOutline(false);
+  }
 }
 
 bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -180,10 +198,7 @@ void FormPeer::EnableOthers() {
 namespace win32 {
 
 ControlPeer* NewFormPeer() {
-  auto* peer = new FormPeer;
-  CreateTopLevelWindow(peer, StyleOf(bsSizeable) | WS_CLIPCHILDREN, 0);
-  ApplyIcon(peer->hwnd);
-  return peer;
+  return new FormPeer;
 }
 
 ControlPeer* ModalForm() {
@@ -199,10 +214,17 @@ void FormHiding(ControlPeer* form) {
 }  // namespace win32
 
 void platform::SetCaption(ControlPeer* form, const std::string& caption) {
-  SetWindowTextW(form->hwnd, win32::Wide(caption).c_str());
+  form->text = win32::Wide(caption);
+  if (form->hwnd != nullptr) {
+    SetWindowTextW(form->hwnd, form->text.c_str());
+  }
 }
 
 void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
+  Form(form)->border = style;
+  if (form->hwnd == nullptr) {
+    return;
+  }
   const auto old = static_cast<DWORD>(GetWindowLongPtrW(form->hwnd, GWL_STYLE));
   const DWORD kept = old & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN | WS_MAXIMIZE);
   SetWindowLongPtrW(form->hwnd, GWL_STYLE, static_cast<LONG_PTR>(kept | StyleOf(style)));
@@ -213,9 +235,19 @@ void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
 }
 
 bool platform::WorkArea(const ControlPeer* form, Rect* area) {
+  // The monitor the window is on, or would be where its bounds are.
+  HMONITOR screen = nullptr;
+  if (form->hwnd != nullptr) {
+    screen = MonitorFromWindow(form->hwnd, MONITOR_DEFAULTTOPRIMARY);
+  } else {
+    const Rect& r = form->bounds;
+    const RECT place{win32::ToDevice(r.left), win32::ToDevice(r.top),
+                     win32::ToDevice(r.left + r.width), win32::ToDevice(r.top + r.height)};
+    screen = MonitorFromRect(&place, MONITOR_DEFAULTTOPRIMARY);
+  }
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
-  if (!GetMonitorInfoW(MonitorFromWindow(form->hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+  if (!GetMonitorInfoW(screen, &monitor)) {
     return false;
   }
   const RECT& work = monitor.rcWork;
@@ -233,13 +265,24 @@ void platform::MarkMaximized(ControlPeer* form) {
 
 void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
   // The owner window: the system keeps the window above it.
-  SetWindowLongPtrW(
-      form->hwnd, GWLP_HWNDPARENT,
-      reinterpret_cast<LONG_PTR>(popupParent != nullptr ? popupParent->hwnd : nullptr));
-  Form(form)->ApplyOutline(false);
+  HWND owner = nullptr;
+  if (popupParent != nullptr) {
+    win32::EnsureWindow(popupParent);
+    owner = popupParent->hwnd;
+  }
+  FormPeer* peer = Form(form);
+  peer->owner = owner;
+  if (form->hwnd == nullptr) {
+    // Made now, about to be shown, with its owner and outline.
+    win32::EnsureWindow(form);
+    return;
+  }
+  SetWindowLongPtrW(form->hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  peer->ApplyOutline(false);
 }
 
 void platform::ShowWindow(ControlPeer* form) {
+  win32::EnsureWindow(form);
   HWND hwnd = form->hwnd;
   form->visible = true;
   // Its controls' windows, which waited while it was hidden, are there when
@@ -308,7 +351,9 @@ void platform::ModalEnd(ControlPeer* form) {
 void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline,
                           bool redraw) {
   Form(form)->outline = outline;
-  Form(form)->ApplyOutline(redraw);
+  if (form->hwnd != nullptr) {
+    Form(form)->ApplyOutline(redraw);
+  }
 }
 
 }  // namespace vcl

@@ -60,10 +60,17 @@ std::vector<Deferred> deferred;
 
 LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fallback);
 
+// The peer whose top-level window is being made (CreateTopLevelWindow): the
+// window's size is asked for (WM_GETMINMAXINFO) before it is created.
+ControlPeer* creating = nullptr;
+
 LRESULT CALLBACK LayerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
+  if (message == WM_NCCREATE ||
+      (message == WM_GETMINMAXINFO && creating != nullptr && !bindings.contains(hwnd))) {
     auto* peer =
-        static_cast<ControlPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        message == WM_NCCREATE
+            ? static_cast<ControlPeer*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams)
+            : creating;
     if (peer != nullptr) {
       bindings[hwnd] = {peer, DefWindowProcW};
       if (peer->hwnd == nullptr) {
@@ -446,9 +453,20 @@ HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style
   return hwnd;
 }
 
-HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle) {
-  return CreateWindowExW(exStyle, kLayerClass, L"", style, 0, 0, 0, 0, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), peer);
+HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND owner) {
+  const platform::Rect& r = peer->bounds;
+  RECT area{ToDevice(r.left), ToDevice(r.top), ToDevice(r.left + r.width),
+            ToDevice(r.top + r.height)};
+  AdjustWindowRectEx(&area, style, FALSE, exStyle);
+  // The window takes its size from the start, also one larger than the
+  // screen (its peer answers WM_GETMINMAXINFO).
+  creating = peer;
+  HWND hwnd = CreateWindowExW(exStyle, kLayerClass, peer->text.c_str(),
+                              (style | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE, area.left,
+                              area.top, area.right - area.left, area.bottom - area.top, owner,
+                              nullptr, GetModuleHandleW(nullptr), peer);
+  creating = nullptr;
+  return hwnd;
 }
 
 namespace {
@@ -459,7 +477,13 @@ void MakeWindowIn(ControlPeer* peer) {
   if (peer->hwnd != nullptr) {
     return;
   }
-  peer->MakeWindow(peer->parent != nullptr ? ClientWindow(peer->parent) : ParkingWindow());
+  // A window is a top-level window; a control in no window waits in the
+  // hidden one.
+  if (peer->parent != nullptr) {
+    peer->MakeWindow(ClientWindow(peer->parent));
+  } else {
+    peer->MakeWindow(peer->kind == platform::PeerKind::kForm ? nullptr : ParkingWindow());
+  }
   if (peer->hwnd == nullptr) {
     return;
   }

@@ -226,8 +226,10 @@ inline HWND WindowOf(const TControl* control) {
   ApplyPlacements();
   return control->Peer()->hwnd;
 }
-// A top-level window of the layer's class, owned by nothing, hidden.
-HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle);
+// A top-level window of the layer's class, hidden, owned by the owner
+// (null: by nothing), its client area at the peer's bounds, disabled where
+// the peer is, with the peer's text as its caption.
+HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND owner);
 // The window that is shown modally on top; null when none is.
 ControlPeer* ModalForm();
 // A window is about to be hidden (SetVisible): a modal one gives the other
