@@ -533,13 +533,12 @@ void MakeWindows(const ControlPeer* window) {
   // The controls of a window that is not shown wait (most of a program's
   // windows are made at its start and many never shown): they keep their
   // place on the list. A window waits for its parent's when that is on the
-  // list too; a parent
-  // that is not (it is in no parent yet) is made at once, and where it
-  // cannot be (its window went with its own parent's), its children stay
-  // without windows as they would have. The system puts a new child window
-  // at the bottom of its siblings: in a parent without windows the siblings
-  // are made from the top of the list's order down; above windows that
-  // exist, each goes to the top once made.
+  // list too; a parent that is not (it is in no parent yet) is made at
+  // once, and where it cannot be (its window went with its own parent's),
+  // its children stay without windows as they would have. The system puts
+  // a new child window at the bottom of its siblings: in a parent without
+  // windows the siblings are made from the top of the list's order down;
+  // above windows that exist, each goes to the top once made.
   for (bool more = true; more;) {
     std::vector<ControlPeer*> now;
     for (ControlPeer*& peer : unmade) {

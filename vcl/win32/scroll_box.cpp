@@ -101,29 +101,25 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   void SetBar(bool vertical, int maximum, int page, int position) {
     maximum_[vertical] = std::max(0, maximum);
     page_[vertical] = std::max(1, page);
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-    info.nMin = 0;
     // The system's bar ends at its maximum less the page.
-    info.nMax = maximum_[vertical] + page_[vertical] - 1;
-    info.nPage = static_cast<UINT>(page_[vertical]);
-    info.nPos = std::clamp(position, 0, maximum_[vertical]);
+    const Setting wanted{true, maximum_[vertical] + page_[vertical] - 1,
+                         static_cast<UINT>(page_[vertical]),
+                         std::clamp(position, 0, maximum_[vertical])};
     // The box's layout sets its bars again whenever it is laid out, mostly
     // to what they hold; a bar is told only of a change, as each setting
     // redraws it (and under wine asks the server about the displays).
     Setting& held = held_[vertical];
-    if (!held.known || held.maximum != info.nMax || held.page != info.nPage ||
-        held.position != info.nPos) {
-      held = {true, info.nMax, info.nPage, info.nPos};
+    if (!held.known || held.maximum != wanted.maximum || held.page != wanted.page ||
+        held.position != wanted.position) {
+      held = wanted;
       if (hwnd != nullptr) {
         TellBar(vertical, IsWindowVisible(bars[vertical]) != 0);
       }
     }
     if (hwnd == nullptr) {
-      shown_[vertical] = info.nPos;
-    } else if (info.nPos != shown_[vertical]) {
-      shown_[vertical] = info.nPos;
+      shown_[vertical] = wanted.position;
+    } else if (wanted.position != shown_[vertical]) {
+      shown_[vertical] = wanted.position;
       // The children have moved one by one, each with its old picture
       // copied along; the view is drawn anew at the new position whole.
       win32::Redraw(view.hwnd, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
