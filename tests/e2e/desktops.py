@@ -323,22 +323,30 @@ class OpenboxDesktop:
         return None if active is None else self.name(active)
 
 
-def check_icon(x, window, what):
-    """The window's _NET_WM_ICON holds the program's icon: an image of every
-    installed size, whose pixels match the installed icon of that size."""
-    resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "icons",
-                             "hicolor")
+def icon_images(x, window):
+    """The images of the window's _NET_WM_ICON by size, as ARGB words."""
     icon = x.property(window, "_NET_WM_ICON") or []
     images, index = {}, 0
     while index + 2 <= len(icon):
         width, height = icon[index], icon[index + 1]
         images[(width, height)] = icon[index + 2:index + 2 + width * height]
         index += 2 + width * height
-    check(images, f"the {what} carries no icon")
+    return images
+
+
+def check_icon(x, window, what):
+    """The window's _NET_WM_ICON holds the program's icon: an image of every
+    installed size, whose pixels match the installed icon of that size."""
+    resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "icons",
+                             "hicolor")
     installed = sorted((int(size.split("x")[0]), int(size.split("x")[1]))
                        for size in os.listdir(resources))
-    check(sorted(images) == installed,
-          f"the {what}'s icon has the sizes {sorted(images)}, not the installed {installed}")
+    # The program gives its icon once its event loop runs: a window shown
+    # before that (the help box of "/?") carries it moments after it appears.
+    h.wait_for(lambda: sorted(icon_images(x, window)) == installed, 5,
+               f"the {what}'s icon in every installed size {installed}",
+               seen=lambda: f"sizes {sorted(icon_images(x, window))}")
+    images = icon_images(x, window)
     compared = []
     for (width, height), argb in sorted(images.items()):
         # The installed icon of that size, or the largest one scaled to it.
