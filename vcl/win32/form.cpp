@@ -240,9 +240,7 @@ bool platform::WorkArea(const ControlPeer* form, Rect* area) {
   if (form->hwnd != nullptr) {
     screen = MonitorFromWindow(form->hwnd, MONITOR_DEFAULTTOPRIMARY);
   } else {
-    const Rect& r = form->bounds;
-    const RECT place{win32::ToDevice(r.left), win32::ToDevice(r.top),
-                     win32::ToDevice(r.left + r.width), win32::ToDevice(r.top + r.height)};
+    const RECT place = win32::ToDevice(form->bounds);
     screen = MonitorFromRect(&place, MONITOR_DEFAULTTOPRIMARY);
   }
   MONITORINFO monitor{};

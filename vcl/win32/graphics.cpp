@@ -26,6 +26,11 @@ int ToDevice(int logical) {
   return static_cast<int>(std::lround(logical * static_cast<double>(Dpi()) / 96.0));
 }
 
+RECT ToDevice(const platform::Rect& rect) {
+  return {ToDevice(rect.left), ToDevice(rect.top), ToDevice(rect.left + rect.width),
+          ToDevice(rect.top + rect.height)};
+}
+
 int ToLogical(int device) {
   return static_cast<int>(std::lround(device * 96.0 / Dpi()));
 }

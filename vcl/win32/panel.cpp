@@ -187,7 +187,6 @@ class PanelPeer : public win32::PaintedPeer {
     return PaintedPeer::HandleMessage(message, wParam, lParam, result);
   }
 
-  std::wstring caption;
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
   HWND announcement = nullptr;
@@ -203,11 +202,12 @@ class PanelPeer : public win32::PaintedPeer {
       area = win32::DrawEdgeLine(dc, area, raised ? win32::kHighlight : win32::kShadow,
                                  raised ? win32::kShadow : win32::kHighlight);
     }
-    if (!caption.empty()) {
+    // The caption is the window's text.
+    if (!text.empty()) {
       const HGDIOBJ old = SelectObject(dc, fontHandle);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : win32::kShadow);
-      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       SelectObject(dc, old);
     }
@@ -286,13 +286,12 @@ HWND win32::AnnouncementWindow(const ControlPeer* panel) {
 
 void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel) {
   PanelPeer* peer = Panel(panel);
-  peer->caption = win32::Wide(caption);
   peer->bevel = bevel;
-  // The caption is also the window's text, which assistive technology and
-  // other programs read.
-  peer->text = peer->caption;
+  // The caption is the window's text, which assistive technology and other
+  // programs read.
+  peer->text = win32::Wide(caption);
   if (peer->hwnd != nullptr) {
-    SetWindowTextW(peer->hwnd, peer->caption.c_str());
+    SetWindowTextW(peer->hwnd, peer->text.c_str());
     win32::Invalidate(peer->hwnd, false);
   }
 }

@@ -346,9 +346,7 @@ namespace win32 {
 // Moves the window to the logical rectangle: a control within its parent's
 // client area, a window with its client area there on the screen.
 void PlaceNow(ControlPeer* peer) {
-  const platform::Rect& r = peer->bounds;
-  RECT rect{win32::ToDevice(r.left), win32::ToDevice(r.top), win32::ToDevice(r.left + r.width),
-            win32::ToDevice(r.top + r.height)};
+  RECT rect = win32::ToDevice(peer->bounds);
   if (peer->kind == platform::PeerKind::kForm) {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_EXSTYLE));
@@ -379,18 +377,6 @@ void PlaceWindow(ControlPeer* peer) {
   }
 }
 
-namespace {
-
-// Moves the window to its bounds now if it has yet to.
-void PlacePending(ControlPeer* peer) {
-  if (peer->placementPending) {
-    peer->placementPending = false;
-    PlaceNow(peer);
-  }
-}
-
-}  // namespace
-
 void ApplyPlacements() {
   MakeWindows();
   // A window placed may make its children follow (WM_SIZE).
@@ -400,8 +386,9 @@ void ApplyPlacements() {
     for (HWND hwnd : now) {
       // A window destroyed meanwhile has no peer any more.
       ControlPeer* peer = PeerOf(hwnd);
-      if (peer != nullptr && peer->hwnd == hwnd) {
-        PlacePending(peer);
+      if (peer != nullptr && peer->hwnd == hwnd && peer->placementPending) {
+        peer->placementPending = false;
+        PlaceNow(peer);
       }
     }
   }
@@ -423,12 +410,10 @@ namespace {
 // A child window of the class at the peer's bounds, hidden.
 HWND CreateChild(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                  HWND parent, void* parameter) {
-  const platform::Rect& r = peer->bounds;
-  const int left = ToDevice(r.left);
-  const int top = ToDevice(r.top);
+  const RECT area = ToDevice(peer->bounds);
   return CreateWindowExW(exStyle, className, peer->text.c_str(),
-                         (style | WS_CHILD | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE, left,
-                         top, ToDevice(r.left + r.width) - left, ToDevice(r.top + r.height) - top,
+                         (style | WS_CHILD | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE,
+                         area.left, area.top, area.right - area.left, area.bottom - area.top,
                          parent, nullptr, GetModuleHandleW(nullptr), parameter);
 }
 
@@ -454,9 +439,7 @@ HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style
 }
 
 HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND owner) {
-  const platform::Rect& r = peer->bounds;
-  RECT area{ToDevice(r.left), ToDevice(r.top), ToDevice(r.left + r.width),
-            ToDevice(r.top + r.height)};
+  RECT area = ToDevice(peer->bounds);
   AdjustWindowRectEx(&area, style, FALSE, exStyle);
   // The window takes its size from the start, also one larger than the
   // screen (its peer answers WM_GETMINMAXINFO).
@@ -842,11 +825,7 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   // A control that takes the focus joins its window's Tab chain at the end,
   // the window itself standing for the chain's start.
   if (parent != nullptr && TakesFocus(peer) && peer->tabNext == peer) {
-    ControlPeer* window = parent;
-    while (window->parent != nullptr) {
-      window = window->parent;
-    }
-    if (window->kind == PeerKind::kForm) {
+    if (const ControlPeer* window = win32::Outermost(parent); window->kind == PeerKind::kForm) {
       LinkTabOrder(window->tabPrev, peer);
     }
   }

@@ -113,6 +113,9 @@ int Dpi();
 // Logical pixels to device pixels and back, rounded to nearest.
 int ToDevice(int logical);
 int ToLogical(int device);
+// A rectangle in logical pixels in device pixels, each edge rounded (so
+// that rectangles side by side stay side by side).
+RECT ToDevice(const platform::Rect& rect);
 
 // UTF-8 and UTF-16.
 std::wstring Wide(const std::string& text);

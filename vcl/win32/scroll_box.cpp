@@ -20,15 +20,8 @@ constexpr int kLineStep = 8;
 
 class ScrollBoxPeer;
 
-RECT DeviceRect(const platform::Rect& rect) {
-  const int left = win32::ToDevice(rect.left);
-  const int top = win32::ToDevice(rect.top);
-  return {left, top, win32::ToDevice(rect.left + rect.width),
-          win32::ToDevice(rect.top + rect.height)};
-}
-
 void Place(HWND window, const platform::Rect& rect) {
-  const RECT area = DeviceRect(rect);
+  const RECT area = win32::ToDevice(rect);
   SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -61,7 +54,7 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     win32::CreateLayerWindow(&view, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, hwnd);
     ::ShowWindow(view.hwnd, SW_SHOWNA);
     for (const bool vertical : {false, true}) {
-      const RECT area = DeviceRect(parts.bars[vertical]);
+      const RECT area = win32::ToDevice(parts.bars[vertical]);
       bars[vertical] = CreateWindowExW(
           0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ),
           area.left, area.top, area.right - area.left, area.bottom - area.top, hwnd, nullptr,
@@ -99,12 +92,8 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   }
 
   void SetBar(bool vertical, int maximum, int page, int position) {
-    maximum_[vertical] = std::max(0, maximum);
-    page_[vertical] = std::max(1, page);
-    // The system's bar ends at its maximum less the page.
-    const Setting wanted{true, maximum_[vertical] + page_[vertical] - 1,
-                         static_cast<UINT>(page_[vertical]),
-                         std::clamp(position, 0, maximum_[vertical])};
+    const Setting wanted{true, std::max(0, maximum), std::max(1, page),
+                         std::clamp(position, 0, std::max(0, maximum))};
     // The box's layout sets its bars again whenever it is laid out, mostly
     // to what they hold; a bar is told only of a change, as each setting
     // redraws it (and under wine asks the server about the displays).
@@ -147,8 +136,9 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMin = 0;
-    info.nMax = held.maximum;
-    info.nPage = held.page;
+    // The system's bar ends at its maximum less the page.
+    info.nMax = held.maximum + held.page - 1;
+    info.nPage = static_cast<UINT>(held.page);
     info.nPos = held.position;
     SetScrollInfo(bars[vertical], SB_CTL, &info, redraw);
   }
@@ -177,10 +167,10 @@ class ScrollBoxPeer : public win32::PaintedPeer {
         position += kLineStep;
         break;
       case SB_PAGEUP:
-        position -= page_[vertical];
+        position -= held_[vertical].page;
         break;
       case SB_PAGEDOWN:
-        position += page_[vertical];
+        position += held_[vertical].page;
         break;
       case SB_THUMBTRACK:
       case SB_THUMBPOSITION:
@@ -190,12 +180,12 @@ class ScrollBoxPeer : public win32::PaintedPeer {
         position = 0;
         break;
       case SB_BOTTOM:
-        position = maximum_[vertical];
+        position = held_[vertical].maximum;
         break;
       default:
         return;
     }
-    position = std::clamp(position, 0, maximum_[vertical]);
+    position = std::clamp(position, 0, held_[vertical].maximum);
     if (position == info.nPos) {
       return;
     }
@@ -208,16 +198,15 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     }
   }
 
-  // What a bar was last given.
+  // What a bar was last given: the box's range (the largest position) and
+  // page, and the position.
   struct Setting {
     bool known = false;
     int maximum = 0;
-    UINT page = 0;
+    int page = 1;
     int position = 0;
   };
   Setting held_[2];
-  int maximum_[2] = {0, 0};
-  int page_[2] = {1, 1};
   // The position the view was last drawn at.
   int shown_[2] = {0, 0};
 };
@@ -264,7 +253,7 @@ platform::Size win32::ScrollBoxClientSize(const ControlPeer* box) {
   if (!parts.known) {
     return {0, 0};
   }
-  const RECT area = DeviceRect(parts.view);
+  const RECT area = win32::ToDevice(parts.view);
   return {win32::ToLogical(area.right - area.left), win32::ToLogical(area.bottom - area.top)};
 }
 

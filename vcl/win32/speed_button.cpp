@@ -77,7 +77,6 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     win32::Invalidate(hwnd, false);
   }
 
-  std::wstring caption;
   bool flat = true;
 
  private:
@@ -123,24 +122,25 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     }
     const int glyphWidth = glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0;
     const HGDIOBJ oldFont = SelectObject(dc, fontHandle);
-    SIZE text{};
-    if (!caption.empty()) {
-      GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+    SIZE extent{};
+    // The caption is the window's text.
+    if (!text.empty()) {
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     }
-    const int spacing = glyphWidth > 0 && text.cx > 0 ? win32::ToDevice(4) : 0;
+    const int spacing = glyphWidth > 0 && extent.cx > 0 ? win32::ToDevice(4) : 0;
     const int offset = down_ ? win32::ToDevice(1) : 0;
-    const int left = (client.right - (glyphWidth + spacing + text.cx)) / 2 + offset;
+    const int left = (client.right - (glyphWidth + spacing + extent.cx)) / 2 + offset;
     if (glyphWidth > 0) {
       const int top = (client.bottom - glyph_.drawHeight) / 2 + offset;
       win32::DrawPicturePart(dc, glyph_, count_, index, left, top,
                              !enabled && count_ < 2 ? 128 : 255);
     }
-    if (text.cx > 0) {
+    if (extent.cx > 0) {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, enabled ? textColor : win32::kShadow);
-      RECT area{left + glyphWidth + spacing, offset, left + glyphWidth + spacing + text.cx,
+      RECT area{left + glyphWidth + spacing, offset, left + glyphWidth + spacing + extent.cx,
                 client.bottom + offset};
-      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
     SelectObject(dc, oldFont);
@@ -165,12 +165,11 @@ ControlPeer* win32::NewSpeedButtonPeer() {
 
 void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
   SpeedButtonPeer* peer = Button(button);
-  peer->caption = win32::Wide(caption);
-  // Also the window's text, which assistive technology and other programs
-  // read.
-  peer->text = peer->caption;
+  // The caption is the window's text, which assistive technology and other
+  // programs read.
+  peer->text = win32::Wide(caption);
   if (peer->hwnd != nullptr) {
-    SetWindowTextW(peer->hwnd, peer->caption.c_str());
+    SetWindowTextW(peer->hwnd, peer->text.c_str());
     win32::Invalidate(peer->hwnd, false);
   }
 }
