@@ -303,16 +303,16 @@ def _callgrind_files(place):
 
 
 def callgrind_out(place, command, allowed_status=(0,)):
-    """valgrind runs in the scratch folder, which sees the trees at their
-    names, and leaves one more count file there."""
-    for tree in ("build-bench",):
-        link = os.path.join(place.scratch, tree)
-        if not os.path.exists(link):
-            os.symlink(os.path.join(place.root, tree), link)
+    """valgrind runs in the scratch folder, which sees the bench tree at its
+    name, and leaves the program's count there (and one of each process the
+    program forked, such as a helper Qt starts)."""
+    link = os.path.join(place.scratch, "build-bench")
+    if not os.path.exists(link):
+        os.symlink(os.path.join(place.root, "build-bench"), link)
     before = _callgrind_files(place)
     status, output = shell(place, command, cwd=place.scratch, display=True)
     made = _callgrind_files(place) - before
-    if status not in allowed_status or len(made) != 1 or not os.path.getsize(made.pop()):
+    if status not in allowed_status or not any(os.path.getsize(name) for name in made):
         raise CheckFailed(f"exit status {status}, count files made {len(made)}:\n"
                           f"    {tail(output)}")
 
