@@ -145,5 +145,9 @@ std::string MarkText(int32_t rightAnswers, int32_t tasksCount) {
   } else if (percent > 50) {
     mark = 3;
   }
-  return "Оценка: " + std::to_string(mark);
+  // Appended rather than joined with "+": GCC 12 at 32 bits takes the joined
+  // form's copy for an overlapping one (-Wrestrict), which it is not.
+  std::string text = "Оценка: ";
+  text += std::to_string(mark);
+  return text;
 }

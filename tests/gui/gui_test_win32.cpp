@@ -36,7 +36,7 @@ HWND OpenBox() {
   HWND found = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM result) -> BOOL {
+      [](HWND window, LPARAM result) CALLBACK -> BOOL {
         wchar_t name[16] = {};
         GetClassNameW(window, name, 16);
         if (IsWindowVisible(window) && std::wstring(name) == L"#32770") {
@@ -162,11 +162,11 @@ int LiveWidgets() {
   int count = 0;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM counter) -> BOOL {
+      [](HWND window, LPARAM counter) CALLBACK -> BOOL {
         ++*reinterpret_cast<int*>(counter);
         EnumChildWindows(
             window,
-            [](HWND, LPARAM inner) -> BOOL {
+            [](HWND, LPARAM inner) CALLBACK -> BOOL {
               ++*reinterpret_cast<int*>(inner);
               return TRUE;
             },
@@ -327,7 +327,7 @@ void WheelDown(vcl::TScrollBox* box) {
 
 void Soon(const std::function<void()>& action, int delayMs) {
   const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(delayMs > 0 ? delayMs : 1),
-                               [](HWND, UINT, UINT_PTR timer, DWORD) {
+                               [](HWND, UINT, UINT_PTR timer, DWORD) CALLBACK {
                                  KillTimer(nullptr, timer);
                                  const auto found = PendingActions().find(timer);
                                  if (found == PendingActions().end()) {
@@ -346,7 +346,7 @@ class Watchdog : public BoxWatchdog {
  public:
   Watchdog() {
     current = this;
-    timer_ = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    timer_ = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK {
       if (current != nullptr) {
         current->Poll();
       }
@@ -364,7 +364,7 @@ class Watchdog : public BoxWatchdog {
     HICON icon = nullptr;
     EnumChildWindows(
         box,
-        [](HWND child, LPARAM found) -> BOOL {
+        [](HWND child, LPARAM found) CALLBACK -> BOOL {
           if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
               IsWindowVisible(child)) {
             *reinterpret_cast<HICON*>(found) =
@@ -386,7 +386,7 @@ class Watchdog : public BoxWatchdog {
     std::string text;
     EnumChildWindows(
         box,
-        [](HWND child, LPARAM found) -> BOOL {
+        [](HWND child, LPARAM found) CALLBACK -> BOOL {
           wchar_t name[16] = {};
           GetClassNameW(child, name, 16);
           if (std::wstring(name) == L"Static" &&

@@ -337,7 +337,7 @@ HWND ShownToolTip() {
   HWND found = nullptr;
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM result) -> BOOL {
+      [](HWND window, LPARAM result) CALLBACK -> BOOL {
         if (IsWindowVisible(window) && ClassOf(window) == TOOLTIPS_CLASSW) {
           *reinterpret_cast<HWND*>(result) = window;
           return FALSE;

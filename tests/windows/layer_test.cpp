@@ -82,7 +82,7 @@ std::multiset<std::string> StaticTexts(const vcl::TForm* form) {
   std::multiset<std::string> texts;
   EnumChildWindows(
       WindowOf(form),
-      [](HWND child, LPARAM found) -> BOOL {
+      [](HWND child, LPARAM found) CALLBACK -> BOOL {
         wchar_t name[16] = {};
         GetClassNameW(child, name, 16);
         if (std::wstring(name) == L"Static" && IsWindowVisible(child)) {

@@ -383,7 +383,7 @@ void platform::SetApplicationIcon(const std::vector<std::string>&) {
                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
+      [](HWND window, LPARAM) CALLBACK -> BOOL {
         if (ControlPeer* peer = win32::PeerOf(window);
             peer != nullptr && peer->kind == PeerKind::kForm) {
           win32::ApplyIcon(window);

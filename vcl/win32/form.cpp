@@ -308,7 +308,7 @@ void platform::ModalBegin(ControlPeer* form) {
   } walk{peer};
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         auto* walk = reinterpret_cast<Walk*>(data);
         ControlPeer* other = win32::PeerOf(window);
         if (window != walk->modal->hwnd && other != nullptr && other->kind == PeerKind::kForm &&

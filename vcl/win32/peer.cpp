@@ -775,7 +775,7 @@ void platform::DestroyPeer(ControlPeer* peer) {
     if (peer->kind == PeerKind::kForm) {
       EnumThreadWindows(
           GetCurrentThreadId(),
-          [](HWND window, LPARAM owner) -> BOOL {
+          [](HWND window, LPARAM owner) CALLBACK -> BOOL {
             if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner)) {
               SetWindowLongPtrW(window, GWLP_HWNDPARENT, 0);
             }
