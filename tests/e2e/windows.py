@@ -111,8 +111,11 @@ class WineSession(h.Session):
     """Xvfb with openbox, a wineserver for the session's prefix, and the
     program under wine. The prefix lies beside the program, one a density."""
 
-    def __init__(self, name, program, artifacts, screen, desktop, dpi=96, prefix=None):
+    def __init__(self, name, program, artifacts, screen, desktop, dpi=96, prefix=None,
+                 wine_env=None):
         super().__init__(name, program, artifacts, screen, desktop)
+        # What wine is started with beyond the session's environment.
+        self.wine_env = wine_env or {}
         self.dpi = dpi
         self.scale = dpi / 96
         self.tree = os.path.dirname(os.path.abspath(program))
@@ -131,6 +134,12 @@ class WineSession(h.Session):
         self._server = True
         h.log(f"desktop {self.display} with openbox and wine at {self.dpi} dpi ready in "
               f"{time.monotonic() - started:.2f} s")
+
+    def _base_env(self, label):
+        env = super()._base_env(label)
+        if label == "wine":
+            env.update(self.wine_env)
+        return env
 
     def _wine_args(self, *args):
         return [WINE_RUN, f"--prefix={self.prefix}", f"--dpi={self.dpi}", *args]
@@ -1018,6 +1027,8 @@ def writes_nothing(session):
 
 PROGRAM_FOLDER = ("Program Files", "Cifrozor")
 SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Цифрозор.lnk")
+DESKTOP_SHORTCUT = ("users", "Public", "Desktop", "Цифрозор.lnk")
+INSTALLED_PROGRAM = r"C:\Program Files\Cifrozor\cifrozor.exe"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cifrozor"
 
 
@@ -1126,9 +1137,16 @@ def setup_round_trip(session):
         "QuietUninstallString": '"C:\\Program Files\\Cifrozor\\uninstall.exe" /S',
         "InstallLocation": "C:\\Program Files\\Cifrozor",
         "NoModify": "dword:00000001",
+        "Publisher": "Cifrozor developers",
+        "DisplayVersion": "1.0.0",
     }
     for name, value in expected.items():
         check(values.get(name) == value, f"{name} is {values.get(name)!r}, not {value!r}")
+    # The size in kB that the list of installed programs shows: the folder's.
+    size = int(values.get("EstimatedSize", "dword:0").split(":")[1], 16)
+    folder_size = sum(os.path.getsize(session.drive_c(*PROGRAM_FOLDER, name))
+                      for name in ("cifrozor.exe", "uninstall.exe")) // 1024
+    check(abs(size - folder_size) <= 2, f"registered size {size} kB, the folder {folder_size} kB")
 
     session.launch(program=target)
     window = MainWindow(session)
@@ -1162,11 +1180,163 @@ def setup_round_trip(session):
           f"silent uninstall {uninstalled:.1f} s")
 
 
+def silent_setup(session, *options):
+    """The setup program run silently, with the options given; its status."""
+    status, _ = session.wine(os.path.join(session.tree, "cifrozor-setup.exe"), "/S", *options,
+                             timeout=120)
+    return status
+
+
+def same_file(path, other):
+    with open(path, "rb") as one, open(other, "rb") as two:
+        return one.read() == two.read()
+
+
+def wait_removed(session, folder_left):
+    """Waits until the uninstaller, which runs on from a copy of itself, has
+    removed the shortcuts and the registration, and the program's folder, or
+    only the program's files if folder_left."""
+    folder = session.drive_c(*PROGRAM_FOLDER)
+    shortcuts = [session.drive_c(*SHORTCUT), session.drive_c(*DESKTOP_SHORTCUT)]
+
+    def removed():
+        if folder_left:
+            gone = all(not os.path.exists(os.path.join(folder, name))
+                       for name in ("cifrozor.exe", "uninstall.exe"))
+        else:
+            gone = not os.path.exists(folder)
+        return gone and not any(os.path.exists(path) for path in shortcuts)
+
+    h.wait_for(removed, 30, "the uninstaller to remove the program",
+               seen=lambda: (os.path.exists(folder) and os.listdir(folder),
+                             [os.path.exists(path) for path in shortcuts]))
+    h.wait_for(lambda: registry_key(session, UNINSTALL_KEY) is None, 10,
+               "the uninstaller's registration to go")
+
+
+def setup_while_running(session):
+    """An update and a removal while the pupil's program runs leave it
+    running and never fail silently: the update puts the new program in
+    place for the next start and moves the running one aside, the removal
+    moves the running one aside too, and what was moved aside goes at the
+    next restart of the system, with the program's folder."""
+    check(silent_setup(session) == 0, "the first silent setup failed")
+    program = session.drive_c(*PROGRAM_FOLDER, "cifrozor.exe")
+    folder = os.path.dirname(program)
+    check(not os.path.exists(session.drive_c(*DESKTOP_SHORTCUT)),
+          "a silent setup made a desktop shortcut nobody asked for")
+    # The installed program as an older version of it: a byte more at the end
+    # of the exe, which the system ignores.
+    with open(program, "ab") as file:
+        file.write(b"\0")
+    session.launch(program=INSTALLED_PROGRAM)
+    window = MainWindow(session)
+    window.wait_open_card(1)
+
+    status = silent_setup(session, "/DESKTOP")
+    check(status == 0, f"the update while the program ran ended with {status}")
+    check(same_file(program, session.program), "the update left the old program in place")
+    check(session.app_process.poll() is None, "the update ended the running program")
+    window.wait_open_card(1)
+    check(os.path.isfile(session.drive_c(*DESKTOP_SHORTCUT)), "/DESKTOP made no desktop shortcut")
+    moved = sorted(set(os.listdir(folder)) - {"cifrozor.exe", "uninstall.exe"})
+    check(len(moved) == 1, f"the folder holds {sorted(os.listdir(folder))}")
+    h.log(f"the running program was moved aside as {moved[0]}")
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, "the old program ended with an error")
+
+    # The new program starts from its place; the removal comes while it runs.
+    session.launch(program=INSTALLED_PROGRAM)
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    status, _ = session.wine(r"C:\Program Files\Cifrozor\uninstall.exe", "/S", timeout=60)
+    check(status == 0, f"the removal while the program ran ended with {status}")
+    wait_removed(session, folder_left=True)
+    check(session.app_process.poll() is None, "the removal ended the running program")
+    window.wait_open_card(1)
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, "the program ended with an error")
+
+    # The next restart of the system removes what was moved aside.
+    check(os.listdir(folder), "nothing was left for the restart to remove")
+    session.wine("wineboot", "--restart", timeout=120)
+    h.wait_for(lambda: not os.path.exists(folder), 30, "the restart to remove the folder",
+               seen=lambda: os.path.exists(folder) and os.listdir(folder))
+
+
+def window_texts(window):
+    """The texts of a window and of all its children."""
+    return [window.text] + [text for child in window.children for text in window_texts(child)]
+
+
+def setup_pages(session):
+    """The setup program's pages as an administrator reads them: the name
+    declined where the sentence needs it, no toolkit branding, and a last
+    page that starts the program and offers a desktop shortcut."""
+    session.launch(program=os.path.join(session.tree, "cifrozor-setup.exe"))
+
+    def page(text):
+        for window in session.windows("cifrozor-setup.exe"):
+            if window.visible and window.text.strip() == "Установка Цифрозора":
+                texts = window_texts(window)
+                if text in texts:
+                    return texts
+        return None
+
+    texts = h.wait_for(lambda: page("Выберите папку для установки Цифрозора."), 30,
+                       "the folder page", seen=lambda: [window_texts(w) for w in
+                                                        session.windows("cifrozor-setup.exe")])
+    session.screenshot("setup-folder-page")
+    check(not any("Nullsoft" in text for text in texts), f"a toolkit's branding: {texts}")
+    check("Папка установки Цифрозора" in texts, f"the folder page says {texts}")
+    session.key("Return")
+    texts = h.wait_for(lambda: page("Запустить Цифрозор"), 60, "the last page")
+    session.screenshot("setup-last-page")
+    check("Создать ярлык на рабочем столе" in texts, f"the last page says {texts}")
+    check("Установка Цифрозора завершена" in texts, f"the last page says {texts}")
+    check(not any("Nullsoft" in text for text in texts), f"a toolkit's branding: {texts}")
+    # Finishing with the program ticked starts it.
+    session.key("Return")
+    window = MainWindow(session, timeout=30)
+    window.wait_open_card(1)
+    check(not os.path.exists(session.drive_c(*DESKTOP_SHORTCUT)),
+          "a desktop shortcut that was not ticked")
+    session.click_window(window.read().exit_button())
+    h.wait_for(lambda: session.top(h.MAIN_TITLE) is None, 10, "the program to end")
+
+
+def setup_32bit(session):
+    """On 32-bit Windows the one setup program installs the 32-bit program
+    into Program Files, which starts there and is removed again."""
+    program32 = os.environ["CIFROZOR_PROGRAM_X86"]
+    # A 32-bit system runs the 32-bit tree's window lister.
+    session.wintree_exe = os.path.join(os.path.dirname(program32), "tests", "windows",
+                                       "wintree.exe")
+    check(silent_setup(session) == 0, "the silent setup failed on a 32-bit system")
+    program = session.drive_c(*PROGRAM_FOLDER, "cifrozor.exe")
+    check(os.path.isfile(program), f"no {program} after the setup")
+    check(same_file(program, program32), "the setup did not install the 32-bit program")
+    values = registry_key(session, UNINSTALL_KEY) or {}
+    check(values.get("InstallLocation") == r"C:\Program Files\Cifrozor", f"registered {values}")
+    session.launch(program=INSTALLED_PROGRAM)
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    session.screenshot("32-bit-program")
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, "the 32-bit program ended with an error")
+    status, _ = session.wine(r"C:\Program Files\Cifrozor\uninstall.exe", "/S", timeout=60)
+    check(status == 0, f"the silent uninstaller ended with {status}")
+    wait_removed(session, folder_left=False)
+
+
 SCENARIOS = {
     "three_cards": (three_cards, "1280x800x24", 96),
     "help_box": (help_box, "1280x800x24", 96),
     "error_box": (error_box, "1280x800x24", 96),
     "setup_round_trip": (setup_round_trip, "1280x800x24", 96),
+    "setup_while_running": (setup_while_running, "1280x800x24", 96),
+    "setup_pages": (setup_pages, "1280x800x24", 96),
+    "setup_32bit": (setup_32bit, "1280x800x24", 96),
     "settings_saved": (settings_saved, "1280x800x24", 96),
     "new_test": (new_test, "1280x800x24", 96),
     "long_test": (long_test, "1280x800x24", 96),
@@ -1180,19 +1350,22 @@ SCENARIOS = {
 def main():
     name, program, artifacts = sys.argv[1:4]
     scenario, screen, dpi = SCENARIOS[name]
-    # The setup program works in a prefix of its own, which nothing else
-    # installs into or runs in.
+    # The setup program works in a prefix of its own for each scenario, made
+    # anew for each run, as on a new computer; a 32-bit system's for a 32-bit
+    # Windows.
     prefix = None
-    if name == "setup_round_trip":
-        prefix = "wine-prefix-setup"
-        # A run that failed half way may have left the program installed:
-        # the setup program then starts on a new prefix, as on a new computer.
+    wine_env = {}
+    if name.startswith("setup_"):
+        prefix = f"wine-prefix-{name}"
         path = os.path.join(os.path.dirname(os.path.abspath(program)), prefix)
-        if os.path.exists(os.path.join(path, "drive_c", *PROGRAM_FOLDER)):
+        if os.path.exists(path):
             subprocess.run([WINE_RUN, f"--prefix={path}", "--stop"], check=False)
             shutil.rmtree(path)
+        if name == "setup_32bit":
+            wine_env = {"WINEARCH": "win32", "WINE": "/usr/lib/wine/wine"}
     return h.run_check(f"windows-{name}", program, artifacts, scenario, screen,
-                       session_type=functools.partial(WineSession, dpi=dpi, prefix=prefix))
+                       session_type=functools.partial(WineSession, dpi=dpi, prefix=prefix,
+                                                     wine_env=wine_env))
 
 
 if __name__ == "__main__":
