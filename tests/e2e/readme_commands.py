@@ -63,10 +63,16 @@ TRIED = {
     "scripts/test": Ci(),
     # Windows
     "scripts/windows": Ci(),
-    "cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake "
+    "cmake -S . -B build-windows32 --toolchain cmake/mingw-w64-i686.cmake "
     "-DCMAKE_BUILD_TYPE=Release": Script("scripts/windows"),
+    'cmake --build build-windows32 -j"$(nproc)"': Script("scripts/windows"),
+    "cmake -S . -B build-windows --toolchain cmake/mingw-w64-x86_64.cmake "
+    "-DCMAKE_BUILD_TYPE=Release -DCIFROZOR_PROGRAM_X86=build-windows32/cifrozor.exe":
+        Script("scripts/windows"),
     'cmake --build build-windows -j"$(nproc)"': Script("scripts/windows"),
     'ctest --test-dir build-windows --output-on-failure -j"$(nproc)"': Script("scripts/windows"),
+    'ctest --test-dir build-windows32 --output-on-failure -j"$(nproc)"':
+        Script("scripts/windows"),
     "cmake/wine-run --prefix=build-windows/wine-prefix build-windows/cifrozor.exe [arguments]":
         Here("windows_program"),
     # Installing

@@ -1180,6 +1180,22 @@ def setup_round_trip(session):
           f"silent uninstall {uninstalled:.1f} s")
 
 
+# The systems the program is written for, as wine plays them: its version
+# setting and what the system's "ver" then reports.
+WINDOWS_VERSIONS = {"win7": "6.1.7601", "win10": "10.0."}
+
+
+def on_windows(version):
+    """three_cards on the given Windows of wine's settings."""
+    def scenario(session):
+        session.wine("reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version, "/f")
+        _, said = session.wine("cmd", "/c", "ver")
+        check(WINDOWS_VERSIONS[version] in said, f"wine plays {said.strip()!r}, not {version}")
+        h.log(f"the system: {said.strip()}")
+        three_cards(session)
+    return scenario
+
+
 def silent_setup(session, *options):
     """The setup program run silently, with the options given; its status."""
     status, _ = session.wine(os.path.join(session.tree, "cifrozor-setup.exe"), "/S", *options,
@@ -1333,6 +1349,8 @@ SCENARIOS = {
     "three_cards": (three_cards, "1280x800x24", 96),
     "help_box": (help_box, "1280x800x24", 96),
     "error_box": (error_box, "1280x800x24", 96),
+    "three_cards_win7": (on_windows("win7"), "1280x800x24", 96),
+    "three_cards_win10": (on_windows("win10"), "1280x800x24", 96),
     "setup_round_trip": (setup_round_trip, "1280x800x24", 96),
     "setup_while_running": (setup_while_running, "1280x800x24", 96),
     "setup_pages": (setup_pages, "1280x800x24", 96),
@@ -1355,6 +1373,9 @@ def main():
     # Windows.
     prefix = None
     wine_env = {}
+    if name.startswith("three_cards_win"):
+        # The system's version belongs to the prefix.
+        prefix = f"wine-prefix-e2e-{name.rsplit('_', 1)[1]}"
     if name.startswith("setup_"):
         prefix = f"wine-prefix-{name}"
         path = os.path.join(os.path.dirname(os.path.abspath(program)), prefix)
