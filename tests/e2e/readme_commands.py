@@ -85,6 +85,8 @@ TRIED = {
     "cifrozor-setup.exe /S": Test("build-windows", "windows_e2e.setup_round_trip"),
     '"C:\\Program Files\\Cifrozor\\uninstall.exe" /S':
         Test("build-windows", "windows_e2e.setup_round_trip"),
+    "msiexec /i cifrozor-x64.msi /qn": Test("build-windows", "windows_e2e.msi_round_trip"),
+    "msiexec /x cifrozor-x64.msi /qn": Test("build-windows", "windows_e2e.msi_round_trip"),
     # Benchmarks
     "scripts/bench": Ci("scripts/bench --check"),
     "scripts/bench --check": Ci(),

@@ -1029,7 +1029,8 @@ PROGRAM_FOLDER = ("Program Files", "Cifrozor")
 SHORTCUT = ("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", "Цифрозор.lnk")
 DESKTOP_SHORTCUT = ("users", "Public", "Desktop", "Цифрозор.lnk")
 INSTALLED_PROGRAM = r"C:\Program Files\Cifrozor\cifrozor.exe"
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cifrozor"
+UNINSTALL_ROOT = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+UNINSTALL_KEY = UNINSTALL_ROOT + r"\Cifrozor"
 
 
 def files_of(root, leave_out):
@@ -1078,10 +1079,11 @@ def parse_shortcut(data):
     return link
 
 
-def registry_key(session, key):
-    """The values of a registry key, as text (a number as reg shows it:
-    dword:00000001), or None when there is no such key. reg's export is read,
-    in UTF-16: its console output has the console's code page."""
+def registry_keys(session, key):
+    """A registry key and the keys below it, each by its name as reg writes
+    it ("HKEY_LOCAL_MACHINE\\..."), with its values as text (a number as reg
+    shows it: dword:00000001); None when there is no such key. reg's export
+    is read, in UTF-16: its console output has the console's code page."""
     path = os.path.join(session._root, "key.reg")
     if os.path.exists(path):
         os.remove(path)
@@ -1090,13 +1092,23 @@ def registry_key(session, key):
         return None
     with open(path, encoding="utf-16") as file:
         lines = file.read().splitlines()
-    values = {}
+    keys, values = {}, None
+    unquote = functools.partial(re.sub, r"\\(.)", r"\1")
     for line in lines:
+        section = re.match(r"^\[(.*)\]$", line)
+        if section:
+            values = keys.setdefault(section[1], {})
+            continue
         match = re.match(r'^"((?:[^"\\]|\\.)*)"=(?:"((?:[^"\\]|\\.)*)"|(.*))$', line)
-        if match:
-            unquote = functools.partial(re.sub, r"\\(.)", r"\1")
+        if match and values is not None:
             values[unquote(match[1])] = unquote(match[2]) if match[2] is not None else match[3]
-    return values
+    return keys
+
+
+def registry_key(session, key):
+    """The values of one registry key, or None when there is no such key."""
+    keys = registry_keys(session, key)
+    return None if keys is None else next(iter(keys.values()), {})
 
 
 def setup_round_trip(session):
@@ -1280,6 +1292,87 @@ def setup_while_running(session):
                seen=lambda: os.path.exists(folder) and os.listdir(folder))
 
 
+def msi_round_trip(session):
+    """The tree's Windows Installer package, as group policy installs it:
+    `msiexec /i ... /qn` puts the program into the Program Files of its
+    kind, with its Start-menu shortcut and icon and an entry in the list of
+    installed programs (name, publisher, version); the program starts. The
+    next version installed while the program runs leaves it running and
+    says that a restart is needed (3010), after which the new program is in
+    place and listed alone; `msiexec /x ... /qn` then removes it all."""
+    package, newer = os.environ["CIFROZOR_MSI"], os.environ["CIFROZOR_NEXT_MSI"]
+    x86 = package.endswith("-x86.msi")
+    folder = ("Program Files (x86)" if x86 else "Program Files", "Cifrozor")
+    target = "C:\\" + "\\".join(folder) + "\\cifrozor.exe"
+    # wine keeps its own files, and a package's cached copy and icon, in its
+    # windows folder.
+    wine_own = {"windows", os.path.join("users", "root", "AppData", "Local", "Temp"),
+                os.path.join("users", "root", "Temp")}
+    before = files_of(session.drive_c(), wine_own)
+
+    def msiexec(*args):
+        status, _ = session.wine("msiexec", *args, "/qn", timeout=120)
+        return status
+
+    def entries():
+        # A 32-bit package on 64-bit Windows is listed in the 32-bit view.
+        keys = {}
+        for root in (UNINSTALL_ROOT, UNINSTALL_ROOT.replace("Software", r"Software\Wow6432Node")):
+            keys.update(registry_keys(session, root) or {})
+        return [values for values in keys.values() if values.get("DisplayName") == "Цифрозор"]
+
+    check(msiexec("/i", "Z:" + package.replace("/", "\\")) == 0, "the package did not install")
+    program = session.drive_c(*folder, "cifrozor.exe")
+    check(os.path.isfile(program) and same_file(program, session.program),
+          f"{program} is not the program built")
+    # wine puts a package's shortcut into the Start menu of the user who
+    # installs it; Windows puts a per-machine package's into all users'.
+    menus = [session.drive_c(*SHORTCUT),
+             session.drive_c("users", "root", "AppData", "Roaming", *SHORTCUT[1:])]
+    shortcut = h.wait_for(lambda: next((m for m in menus if os.path.isfile(m)), None), 10,
+                          "the Start-menu shortcut")
+    with open(shortcut, "rb") as file:
+        link = parse_shortcut(file.read())
+    h.log(f"shortcut: { {k: v for k, v in link.items() if k != 'target items'} }")
+    check(link.get("path") == target, f"the shortcut does not lead to {target}: {link}")
+    check(link.get("name") == h.MAIN_TITLE, f"the shortcut's description: {link}")
+    icon = link.get("icon", "")
+    check(icon.lower().endswith("cifrozor.ico") and os.path.isfile(
+        session.drive_c(*icon[3:].split("\\"))), f"the shortcut shows no icon of ours: {link}")
+    listed = entries()
+    check(len(listed) == 1, f"the list of installed programs holds {listed}")
+    check(listed[0].get("Publisher") == "Cifrozor developers"
+          and listed[0].get("DisplayVersion") == "1.0.0", f"listed as {listed[0]}")
+
+    # The installed program as an older version of it: a byte more at the end
+    # of the exe, which the system ignores.
+    with open(program, "ab") as file:
+        file.write(b"\0")
+    session.launch(program=target)
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    status = msiexec("/i", "Z:" + newer.replace("/", "\\"))
+    # 3010: done, a restart needed; wine's status reaches us as a Unix exit
+    # status, its low byte.
+    check(status == 3010 & 0xFF, f"the next version over a running program ended with "
+                                 f"{status}, not with 3010 (a restart needed)")
+    check(session.app_process.poll() is None, "the update ended the running program")
+    window.wait_open_card(1)
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, "the program ended with an error")
+    session.wine("wineboot", "--restart", timeout=120)
+    versions = [values.get("DisplayVersion") for values in entries()]
+    check(versions == ["1.0.1"], f"after the update and a restart the list holds {versions}")
+    check(os.path.isfile(program) and same_file(program, session.program),
+          "no program in place after the restart")
+
+    check(msiexec("/x", "Z:" + newer.replace("/", "\\")) == 0, "the package did not uninstall")
+    check(entries() == [], "the program is still listed after its removal")
+    after = files_of(session.drive_c(), wine_own)
+    check(after == before, f"left after the removal: {sorted(after - before)}, "
+                           f"gone: {sorted(before - after)}")
+
+
 def window_texts(window):
     """The texts of a window and of all its children."""
     return [window.text] + [text for child in window.children for text in window_texts(child)]
@@ -1355,6 +1448,7 @@ SCENARIOS = {
     "setup_while_running": (setup_while_running, "1280x800x24", 96),
     "setup_pages": (setup_pages, "1280x800x24", 96),
     "setup_32bit": (setup_32bit, "1280x800x24", 96),
+    "msi_round_trip": (msi_round_trip, "1280x800x24", 96),
     "settings_saved": (settings_saved, "1280x800x24", 96),
     "new_test": (new_test, "1280x800x24", 96),
     "long_test": (long_test, "1280x800x24", 96),
@@ -1376,7 +1470,7 @@ def main():
     if name.startswith("three_cards_win"):
         # The system's version belongs to the prefix.
         prefix = f"wine-prefix-e2e-{name.rsplit('_', 1)[1]}"
-    if name.startswith("setup_"):
+    if name.startswith(("setup_", "msi_")):
         prefix = f"wine-prefix-{name}"
         path = os.path.join(os.path.dirname(os.path.abspath(program)), prefix)
         if os.path.exists(path):
