@@ -1297,9 +1297,9 @@ def msi_round_trip(session):
     `msiexec /i ... /qn` puts the program into the Program Files of its
     kind, with its Start-menu shortcut and icon and an entry in the list of
     installed programs (name, publisher, version); the program starts. The
-    next version installed while the program runs leaves it running and
-    says that a restart is needed (3010), after which the new program is in
-    place and listed alone; `msiexec /x ... /qn` then removes it all."""
+    next version installed while the program runs leaves it running, with
+    the old file moved aside, and puts the new program in place, listed
+    alone; `msiexec /x ... /qn` then removes it all, the moved file too."""
     package, newer = os.environ["CIFROZOR_MSI"], os.environ["CIFROZOR_NEXT_MSI"]
     x86 = package.endswith("-x86.msi")
     folder = ("Program Files (x86)" if x86 else "Program Files", "Cifrozor")
@@ -1352,19 +1352,16 @@ def msi_round_trip(session):
     window = MainWindow(session)
     window.wait_open_card(1)
     status = msiexec("/i", "Z:" + newer.replace("/", "\\"))
-    # 3010: done, a restart needed; wine's status reaches us as a Unix exit
-    # status, its low byte.
-    check(status == 3010 & 0xFF, f"the next version over a running program ended with "
-                                 f"{status}, not with 3010 (a restart needed)")
+    check(status == 0, f"the next version over a running program ended with {status}")
+    check(same_file(program, session.program), "the update left the old program in place")
     check(session.app_process.poll() is None, "the update ended the running program")
     window.wait_open_card(1)
+    check(os.path.isfile(session.drive_c(*folder, "cifrozor.old")),
+          f"the running program was not moved aside: {os.listdir(session.drive_c(*folder))}")
+    versions = [values.get("DisplayVersion") for values in entries()]
+    check(versions == ["1.0.1"], f"after the update the list holds {versions}")
     session.click_window(window.read().exit_button())
     check(session.wait_exit(10) == 0, "the program ended with an error")
-    session.wine("wineboot", "--restart", timeout=120)
-    versions = [values.get("DisplayVersion") for values in entries()]
-    check(versions == ["1.0.1"], f"after the update and a restart the list holds {versions}")
-    check(os.path.isfile(program) and same_file(program, session.program),
-          "no program in place after the restart")
 
     check(msiexec("/x", "Z:" + newer.replace("/", "\\")) == 0, "the package did not uninstall")
     check(entries() == [], "the program is still listed after its removal")
