@@ -1111,6 +1111,17 @@ def registry_key(session, key):
     return None if keys is None else next(iter(keys.values()), {})
 
 
+def start_installed(session, program, shot):
+    """Starts an installed program, which shows card 1, and ends it with its
+    exit cross: status 0."""
+    session.launch(program=program)
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    session.screenshot(shot)
+    session.click_window(window.read().exit_button())
+    check(session.wait_exit(10) == 0, f"the installed {program} ended with an error")
+
+
 def setup_round_trip(session):
     """The setup program installs silently for all users into Program Files
     with a Start-menu shortcut and an uninstaller in the list of installed
@@ -1160,12 +1171,7 @@ def setup_round_trip(session):
                       for name in ("cifrozor.exe", "uninstall.exe")) // 1024
     check(abs(size - folder_size) <= 2, f"registered size {size} kB, the folder {folder_size} kB")
 
-    session.launch(program=target)
-    window = MainWindow(session)
-    window.wait_open_card(1)
-    session.screenshot("installed-program")
-    session.click_window(window.read().exit_button())
-    check(session.wait_exit(10) == 0, "the installed program ended with an error")
+    start_installed(session, target, "installed-program")
 
     started = time.monotonic()
     status, _ = session.wine("C:\\Program Files\\Cifrozor\\uninstall.exe", "/S", timeout=60)
@@ -1424,12 +1430,7 @@ def setup_32bit(session):
     check(same_file(program, program32), "the setup did not install the 32-bit program")
     values = registry_key(session, UNINSTALL_KEY) or {}
     check(values.get("InstallLocation") == r"C:\Program Files\Cifrozor", f"registered {values}")
-    session.launch(program=INSTALLED_PROGRAM)
-    window = MainWindow(session)
-    window.wait_open_card(1)
-    session.screenshot("32-bit-program")
-    session.click_window(window.read().exit_button())
-    check(session.wait_exit(10) == 0, "the 32-bit program ended with an error")
+    start_installed(session, INSTALLED_PROGRAM, "32-bit-program")
     status, _ = session.wine(r"C:\Program Files\Cifrozor\uninstall.exe", "/S", timeout=60)
     check(status == 0, f"the silent uninstaller ended with {status}")
     wait_removed(session, folder_left=False)
