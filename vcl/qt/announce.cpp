@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "announcement.h"
 #include "platform.h"
 #include "toolkit.h"
 #include "widgets.h"
@@ -123,24 +124,15 @@ void platform::Announce(ControlPeer* panel, const std::vector<std::string>& line
       widget->announcer = new FocusAnnouncer(widget);
     }
     // One message, its lines as sentences.
-    QString message;
-    for (const std::string& line : lines) {
-      if (!message.isEmpty()) {
-        message += message.back().isPunct() ? QStringLiteral(" ") : QStringLiteral(". ");
-      }
-      message += ToQString(line);
-    }
-    static_cast<FocusAnnouncer*>(widget->announcer)->Announce(message);
+    static_cast<FocusAnnouncer*>(widget->announcer)->Announce(ToQString(JoinSentences(lines)));
     return;
   }
   if (widget->announcement == nullptr) {
     widget->announcement = new AnnouncementWidget(widget);
   }
   QWidget* note = widget->announcement;
-  QString description;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    description += (i > 1 ? QStringLiteral(". ") : QString()) + ToQString(lines[i]);
-  }
+  const QString description =
+      lines.size() > 1 ? ToQString(JoinSentences(std::span(lines).subspan(1))) : QString();
   // A screen reader reads the name and description when it handles the
   // showing, so both are in place before the notification appears again.
   note->hide();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "announcement.h"
 #include "kinds.h"
 // After the layer's headers, as windows.h.
 #include <oleacc.h>
@@ -303,14 +304,7 @@ void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
   win32::EnsureWindow(panel);
   PanelPeer* peer = Panel(panel);
-  std::wstring text;
-  for (const std::string& line : lines) {
-    if (!text.empty()) {
-      // Each line is a sentence of its own, once.
-      text += std::wstring(L".!?:").find(text.back()) == std::wstring::npos ? L". " : L" ";
-    }
-    text += win32::Wide(line);
-  }
+  const std::wstring text = win32::Wide(JoinSentences(lines));
   // The text stays in a hidden window of the panel, where programs that
   // cannot hear the notification read what was announced.
   if (peer->announcement == nullptr) {
