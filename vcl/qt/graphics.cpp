@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "palette.h"
 #include "platform.h"
 #include "toolkit.h"
 
@@ -143,21 +144,9 @@ std::string FromQString(const QString& text) {
 }
 
 QColor ToQColor(TColor color) {
-  if ((color & 0xFF000000u) == 0xFF000000u) {
-    switch (color & 0xFFu) {
-      case 5:   // window background
-      case 20:  // button highlight
-        return QColor(255, 255, 255);
-      case 15:  // button face
-        return QColor(240, 240, 240);
-      case 16:  // button shadow
-        return QColor(160, 160, 160);
-      default:  // window text and the other text colours
-        return QColor(0, 0, 0);
-    }
-  }
-  return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
-                static_cast<int>((color >> 16) & 0xFFu));
+  const TColor rgb = PaletteColor(color);
+  return QColor(static_cast<int>(rgb & 0xFFu), static_cast<int>((rgb >> 8) & 0xFFu),
+                static_cast<int>((rgb >> 16) & 0xFFu));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "palette.h"
 #include "peer.h"
 
 namespace vcl::win32 {
@@ -59,23 +60,8 @@ std::string Narrow(const std::wstring& text) {
 }
 
 COLORREF ToColorRef(TColor color) {
-  if ((color & 0xFF000000u) == 0xFF000000u) {
-    // The low byte is the system's colour index. The program is drawn in the
-    // standard palette whatever the system's scheme (wine's differs), the
-    // same colours as on Linux.
-    switch (color & 0xFFu) {
-      case COLOR_WINDOW:
-      case COLOR_BTNHIGHLIGHT:
-        return RGB(255, 255, 255);
-      case COLOR_BTNFACE:
-        return RGB(240, 240, 240);
-      case COLOR_BTNSHADOW:
-        return RGB(160, 160, 160);
-      default:  // the window text and the other text colours
-        return RGB(0, 0, 0);
-    }
-  }
-  return color & 0xFFFFFFu;
+  // A colour number and a COLORREF share their layout.
+  return PaletteColor(color);
 }
 
 HFONT FontHandle(const TFont& font) {
