@@ -1297,6 +1297,15 @@ def setup_while_running(session):
     h.wait_for(lambda: not os.path.exists(folder), 30, "the restart to remove the folder",
                seen=lambda: os.path.exists(folder) and os.listdir(folder))
 
+    # A setup that cannot put the program in place says so with its status,
+    # silent as it is: here a file stands where its folder must be.
+    with open(folder, "w", encoding="ascii") as file:
+        file.write("not a folder")
+    status = silent_setup(session)
+    check(status == 2, f"a setup that could not install ended with {status}, not 2")
+    check(registry_key(session, UNINSTALL_KEY) is None, "a failed setup registered the program")
+    os.remove(folder)
+
 
 def msi_round_trip(session):
     """The tree's Windows Installer package, as group policy installs it:
