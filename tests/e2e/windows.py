@@ -1485,9 +1485,15 @@ def main():
             shutil.rmtree(path)
         if name == "setup_32bit":
             wine_env = {"WINEARCH": "win32", "WINE": "/usr/lib/wine/wine"}
-    return h.run_check(f"windows-{name}", program, artifacts, scenario, screen,
-                       session_type=functools.partial(WineSession, dpi=dpi, prefix=prefix,
-                                                     wine_env=wine_env))
+    status = h.run_check(f"windows-{name}", program, artifacts, scenario, screen,
+                         session_type=functools.partial(WineSession, dpi=dpi, prefix=prefix,
+                                                       wine_env=wine_env))
+    if status == 0 and name.startswith(("setup_", "msi_")):
+        # A passed run's computer is of no further use, and each one holds
+        # well over a gigabyte of system files; a failed one stays to be read.
+        subprocess.run([WINE_RUN, f"--prefix={path}", "--stop"], check=False)
+        shutil.rmtree(path, ignore_errors=True)
+    return status
 
 
 if __name__ == "__main__":
