@@ -26,6 +26,7 @@ HWND Window(const vcl::TControl* control) {
 void PumpWaiting() {
   MSG message;
   vcl::win32::ApplyPlacements();
+  vcl::win32::ReportFailures();
   while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
     vcl::win32::PumpMessage();
   }

@@ -227,6 +227,7 @@ void ApplyIcon(HWND window) {
 // is told to quit.
 bool PumpMessage() {
   ApplyPlacements();
+  ReportFailures();
   MSG message;
   const BOOL got = GetMessageW(&message, nullptr, 0, 0);
   if (got <= 0) {

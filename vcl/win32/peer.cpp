@@ -6,8 +6,10 @@
 // wheel, geometry at the screen's density, the look, the Tab chain and the
 // deletion of peers put off while a handler runs.
 #include "peer.h"
+#include "sysutils.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -454,10 +456,40 @@ HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND ow
 
 namespace {
 
+// The system's reason for the first window it refused to make since the
+// last report; empty when it refused none.
+std::string failure;
+bool failurePending = false;
+
+// Marks the peer's window as refused and keeps the system's reason for the
+// report.
+void Failed(ControlPeer* peer) {
+  const DWORD error = GetLastError();
+  peer->failed = true;
+  if (failurePending) {
+    return;
+  }
+  failurePending = true;
+  failure = "Cannot create window";
+  wchar_t* text = nullptr;
+  if (error != ERROR_SUCCESS &&
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
+    std::wstring reason(text);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L' ' || reason.back() == L'.')) {
+      reason.pop_back();
+    }
+    failure += ": " + Narrow(reason);
+  }
+}
+
 // Makes the peer's window in the parent's client window (which exists), or
 // in the hidden window.
 void MakeWindowIn(ControlPeer* peer) {
-  if (peer->hwnd != nullptr) {
+  if (peer->hwnd != nullptr || peer->failed) {
     return;
   }
   // A window is a top-level window; a control in no window waits in the
@@ -468,6 +500,7 @@ void MakeWindowIn(ControlPeer* peer) {
     peer->MakeWindow(peer->kind == platform::PeerKind::kForm ? nullptr : ParkingWindow());
   }
   if (peer->hwnd == nullptr) {
+    Failed(peer);
     return;
   }
   if (peer->fontHandle != nullptr) {
@@ -545,7 +578,7 @@ void MakeWindows(const ControlPeer* window) {
       for (ControlPeer* peer : now) {
         // One made meanwhile was needed while its parent was made; one
         // taken out of the list (null) was placed elsewhere or destroyed.
-        if (peer != nullptr && peer->parent == parent && peer->hwnd == nullptr) {
+        if (peer != nullptr && peer->parent == parent && peer->hwnd == nullptr && !peer->failed) {
           siblings.push_back(peer);
         }
       }
@@ -568,7 +601,10 @@ void MakeWindows(const ControlPeer* window) {
       } else {
         for (ControlPeer* peer : siblings) {
           MakeWindowIn(peer);
-          SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          if (peer->hwnd != nullptr) {
+            SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+          }
         }
       }
     }
@@ -577,7 +613,7 @@ void MakeWindows(const ControlPeer* window) {
 }
 
 void EnsureWindow(ControlPeer* peer) {
-  if (peer->hwnd != nullptr) {
+  if (peer->hwnd != nullptr || peer->failed) {
     return;
   }
   if (Unmade(peer)) {
@@ -651,6 +687,16 @@ LoopScope::LoopScope() {
 
 LoopScope::~LoopScope() {
   --loopLevel;
+}
+
+void ReportFailures() {
+  if (!failurePending) {
+    return;
+  }
+  failurePending = false;
+  const std::string message = std::move(failure);
+  failure.clear();
+  Dispatch([&message] { throw Exception(message); });
 }
 
 void DeleteDeferredPeers() {

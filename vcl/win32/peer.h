@@ -68,6 +68,10 @@ class ControlPeer {
   std::wstring text;
   // The window has yet to move to the bounds (PlaceWindow).
   bool placementPending = false;
+  // The system refused to make the window: it is not asked again, and the
+  // failure is reported once (ReportFailures); the control stays without a
+  // window, as one whose window went.
+  bool failed = false;
 
   // The look (SetLook): the font's handle at the screen's density, the
   // text colour and the background colour, and whether the control paints
@@ -195,8 +199,13 @@ class LoopScope {
 // loop, all of them.
 void DeleteDeferredPeers();
 // Waits for one message and dispatches it; false once the thread is told to
-// quit (WM_QUIT), which ends every loop.
+// quit (WM_QUIT), which ends every loop. Windows that could not be made are
+// reported first (ReportFailures).
 bool PumpMessage();
+// Shows the error box, through the dispatch, for the windows the system
+// refused to make since the last call: one box for them all, with the
+// system's reason for the first.
+void ReportFailures();
 // Whether QuitEventLoop was called: every loop ends.
 bool Quitting();
 // Registers the window classes; the first call of StartApplication.
