@@ -10,7 +10,7 @@ TCheckBox::TCheckBox(TComponent* owner)
 
 void TCheckBox::SetCaption(const std::string& caption) {
   caption_ = caption;
-  platform::SetCheckBoxCaption(Peer(), caption);
+  platform::SetText(Peer(), caption);
 }
 
 bool TCheckBox::Checked() const {

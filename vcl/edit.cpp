@@ -21,7 +21,7 @@ void TEdit::SetText(const std::string& text) {
   if (text == platform::EditText(Peer())) {
     return;
   }
-  platform::SetEditText(Peer(), text);
+  platform::SetText(Peer(), text);
 }
 
 void TEdit::SetMaxLength(int maxLength) {

@@ -27,7 +27,7 @@ ControlPeer* TForm::PopupParent() const {
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  platform::SetCaption(Peer(), caption);
+  platform::SetText(Peer(), caption);
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {

@@ -11,7 +11,7 @@ TLabel::TLabel(TComponent* owner)
 
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
-  platform::SetLabelCaption(Peer(), caption);
+  platform::SetText(Peer(), caption);
   FitToText();
 }
 

@@ -11,7 +11,7 @@ TPanel::TPanel(TComponent* owner)
 
 void TPanel::SetCaption(const std::string& caption) {
   caption_ = caption;
-  UpdateAppearance();
+  platform::SetText(Peer(), caption);
 }
 
 void TPanel::SetBevelOuter(TBevelCut bevel) {
@@ -29,7 +29,7 @@ void TPanel::Announce(const std::vector<std::string>& lines) {
 
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
-  platform::SetPanelFace(Peer(), caption_, bevelOuter_);
+  platform::SetPanelBevel(Peer(), bevelOuter_);
 }
 
 }  // namespace vcl

@@ -171,6 +171,11 @@ void SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColo
 void SetCursor(ControlPeer* peer, TCursor cursor);
 // The tooltip shown while the mouse rests on the control; empty: none.
 void SetToolTip(ControlPeer* peer, const std::string& text);
+// The text the control shows: a window's caption, the caption of a label,
+// a panel, a check box or a speed button (which assistive technology reads
+// as well), an edit's text, set whole, past the length limit, with the caret
+// after it. The other kinds show none.
+void SetText(ControlPeer* peer, const std::string& text);
 // What assistive technology reads as the control's name, and what it reads
 // now (the name set, else the platform's own, such as a label's text).
 void SetAccessibleName(ControlPeer* peer, const std::string& name);
@@ -200,7 +205,6 @@ bool Focused(const ControlPeer* peer);
 // ---------------------------------------------------------------------------
 // Windows (PeerKind::kForm)
 
-void SetCaption(ControlPeer* form, const std::string& caption);
 // bsNone: no frame and no title bar. A shown window stays shown.
 void SetBorderStyle(ControlPeer* form, TBorderStyle style);
 // The screen's area for windows (without task bars and docks): that of the
@@ -235,22 +239,20 @@ void SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline
 // ---------------------------------------------------------------------------
 // The controls' own parts
 
-void SetLabelCaption(ControlPeer* label, const std::string& caption);
 // The size the text takes in the control's font (SetLook): its advance and
 // the font's line height.
 Size TextSize(const ControlPeer* peer, const std::string& text);
 
-// The caption centred inside the edge: bvRaised a one-pixel raised edge,
-// bvLowered a lowered one, bvNone none.
-void SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel);
+// The edge inside which the caption is centred: bvRaised a one-pixel raised
+// edge, bvLowered a lowered one, bvNone none.
+void SetPanelBevel(ControlPeer* panel, TBevelCut bevel);
 // Assistive technology sees the panel as its window's status bar.
 void SetStatusBar(ControlPeer* panel, bool statusBar);
 // See TPanel::Announce.
 void Announce(ControlPeer* panel, const std::vector<std::string>& lines);
 
+// The text in the box, as the user left it (SetText sets it).
 std::string EditText(const ControlPeer* edit);
-// Sets the text whole, past the length limit.
-void SetEditText(ControlPeer* edit, const std::string& text);
 // Cuts what the user types or pastes to the room left under the limit;
 // 0: no limit.
 void SetEditMaxLength(ControlPeer* edit, int maxLength);
@@ -265,14 +267,12 @@ void SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind, TBeve
 // an empty box stands this far inside the bevel.
 void SetEditMargins(ControlPeer* edit, int left, int right);
 
-void SetCheckBoxCaption(ControlPeer* box, const std::string& caption);
 bool CheckBoxChecked(const ControlPeer* box);
 // A change of the state, by the user or by this call, reports Clicked.
 void SetCheckBoxChecked(ControlPeer* box, bool checked);
 
-// The caption beside the glyph, both centred; pressed, both move down and
-// right by a pixel.
-void SetButtonCaption(ControlPeer* button, const std::string& caption);
+// The caption (SetText) stands beside the glyph, both centred; pressed,
+// both move down and right by a pixel.
 // Flat: a raised frame only while the mouse is over it; else always.
 // Pressed: a lowered frame.
 void SetButtonFlat(ControlPeer* button, bool flat);

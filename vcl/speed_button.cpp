@@ -12,7 +12,7 @@ TSpeedButton::TSpeedButton(TComponent* owner)
 
 void TSpeedButton::SetCaption(const std::string& caption) {
   caption_ = caption;
-  platform::SetButtonCaption(Peer(), caption);
+  platform::SetText(Peer(), caption);
   UpdateAccessibleName();
 }
 

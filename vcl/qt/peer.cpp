@@ -192,6 +192,10 @@ void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
   }
 }
 
+void platform::SetText(ControlPeer* peer, const std::string& text) {
+  peer->ShowText(ToQString(text));
+}
+
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
   peer->widget->setToolTip(ToQString(text));
 }
@@ -252,10 +256,6 @@ void platform::SetFocus(ControlPeer* peer) {
 
 bool platform::Focused(const ControlPeer* peer) {
   return peer->widget->hasFocus();
-}
-
-void platform::SetCaption(ControlPeer* form, const std::string& caption) {
-  form->widget->setWindowTitle(ToQString(caption));
 }
 
 void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
@@ -352,18 +352,13 @@ void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion
   }
 }
 
-void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
-  static_cast<LabelWidget*>(label)->setText(ToQString(caption));
-}
-
 platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   const QFontMetrics metrics(peer->widget->font());
   return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
 
-void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel) {
+void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
   auto* widget = static_cast<PanelWidget*>(panel);
-  widget->caption = ToQString(caption);
   widget->bevel = bevel;
   widget->update();
 }
@@ -374,10 +369,6 @@ void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
 
 std::string platform::EditText(const ControlPeer* edit) {
   return FromQString(static_cast<const EditWidget*>(edit)->text());
-}
-
-void platform::SetEditText(ControlPeer* edit, const std::string& text) {
-  static_cast<EditWidget*>(edit)->SetTextWhole(ToQString(text));
 }
 
 void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
@@ -404,20 +395,12 @@ void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
                                                  0);
 }
 
-void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) {
-  static_cast<CheckBoxWidget*>(box)->setText(ToQString(caption));
-}
-
 bool platform::CheckBoxChecked(const ControlPeer* box) {
   return static_cast<const CheckBoxWidget*>(box)->isChecked();
 }
 
 void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
   static_cast<CheckBoxWidget*>(box)->setChecked(checked);
-}
-
-void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
-  static_cast<SpeedButtonWidget*>(button)->setText(ToQString(caption));
 }
 
 void platform::SetButtonFlat(ControlPeer* button, bool flat) {

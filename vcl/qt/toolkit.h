@@ -35,6 +35,9 @@ class ControlPeer {
   ControlPeer& operator=(const ControlPeer&) = delete;
   virtual ~ControlPeer() = default;
 
+  // Shows the text (platform::SetText) where the kind shows one.
+  virtual void ShowText(const QString& /*text*/) {}
+
   QWidget* const widget;
   // Where the children's widgets are placed.
   QWidget* client;

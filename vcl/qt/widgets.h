@@ -69,6 +69,7 @@ class FormWidget : public QWidget, public ControlPeer {
   void ApplyOutline();
   // Keeps the smooth outline above every control of the window.
   void RaiseOutline();
+  void ShowText(const QString& text) override { setWindowTitle(text); }
 
   std::shared_ptr<const TRegion> outline;
   // While the window is shown modally: its loop, and the window that was
@@ -161,6 +162,10 @@ void SetWindowsComposed(bool composed);
 class PanelWidget : public QWidget, public ControlPeer {
  public:
   PanelWidget() : ControlPeer(this) {}
+  void ShowText(const QString& text) override {
+    caption = text;
+    update();
+  }
   QString caption;
   TBevelCut bevel = bvRaised;
   bool statusBar = false;
@@ -175,12 +180,14 @@ class PanelWidget : public QWidget, public ControlPeer {
 class LabelWidget : public QLabel, public ControlPeer {
  public:
   LabelWidget();
+  void ShowText(const QString& text) override { setText(text); }
 };
 
 class EditWidget : public QLineEdit, public ControlPeer {
  public:
   EditWidget();
   // Text set by the program passes the length limit untouched.
+  void ShowText(const QString& text) override { SetTextWhole(text); }
   void SetTextWhole(const QString& text);
   void SetLimit(int maxLength) { maxLength_ = maxLength; }
   void SetBevel(TBevelKind kind, TBevelCut outer, TBevelCut inner);
@@ -204,6 +211,7 @@ class EditWidget : public QLineEdit, public ControlPeer {
 class CheckBoxWidget : public QCheckBox, public ControlPeer {
  public:
   CheckBoxWidget();
+  void ShowText(const QString& text) override { setText(text); }
 
  protected:
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -212,6 +220,7 @@ class CheckBoxWidget : public QCheckBox, public ControlPeer {
 class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
  public:
   SpeedButtonWidget();
+  void ShowText(const QString& text) override { setText(text); }
   // The strip with its transparent colour already cut out.
   void SetGlyph(const QPixmap& strip, int count);
   void SetFlat(bool flat);

@@ -82,13 +82,6 @@ ControlPeer* win32::NewCheckBoxPeer() {
   return new CheckBoxPeer;
 }
 
-void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) {
-  box->text = win32::Wide(caption);
-  if (box->hwnd != nullptr) {
-    SetWindowTextW(box->hwnd, box->text.c_str());
-  }
-}
-
 bool platform::CheckBoxChecked(const ControlPeer* box) {
   return static_cast<const CheckBoxPeer*>(box)->Checked();
 }

@@ -58,6 +58,20 @@ class EditPeer : public ControlPeer {
       const auto end = static_cast<WPARAM>(text.size());
       SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
     }
+    // The window holds the text from now on, and the user edits it there.
+    text.clear();
+  }
+
+  // The length limit holds only for what the user types or pastes.
+  void ShowText(std::wstring value) override {
+    if (hwnd == nullptr) {
+      text = std::move(value);
+      return;
+    }
+    SetWindowTextW(hwnd, value.c_str());
+    // The caret goes after the text, where typing goes on.
+    const auto end = static_cast<WPARAM>(value.size());
+    SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
   }
 
   // Kept for the box while its window is not made (a limit below 0: none
@@ -264,19 +278,6 @@ std::string platform::EditText(const ControlPeer* edit) {
   const int copied = GetWindowTextW(edit->hwnd, text.data(), length + 1);
   text.resize(static_cast<size_t>(std::max(0, copied)));
   return win32::Narrow(text);
-}
-
-void platform::SetEditText(ControlPeer* edit, const std::string& text) {
-  // The length limit holds only for what the user types or pastes.
-  const std::wstring wide = win32::Wide(text);
-  if (edit->hwnd == nullptr) {
-    edit->text = wide;
-    return;
-  }
-  SetWindowTextW(edit->hwnd, wide.c_str());
-  // The caret goes after the text, where typing goes on.
-  const auto end = static_cast<WPARAM>(wide.size());
-  SendMessageW(edit->hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
 void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {

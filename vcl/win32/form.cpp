@@ -213,13 +213,6 @@ void FormHiding(ControlPeer* form) {
 
 }  // namespace win32
 
-void platform::SetCaption(ControlPeer* form, const std::string& caption) {
-  form->text = win32::Wide(caption);
-  if (form->hwnd != nullptr) {
-    SetWindowTextW(form->hwnd, form->text.c_str());
-  }
-}
-
 void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
   Form(form)->border = style;
   if (form->hwnd == nullptr) {

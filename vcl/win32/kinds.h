@@ -127,6 +127,15 @@ class PaintedPeer : public ControlPeer {
 
   void LookChanged() override { Invalidate(hwnd, false); }
 
+  // The caption is the window's text, which assistive technology and other
+  // programs read; the face shows it.
+  void ShowText(std::wstring value) override {
+    ControlPeer::ShowText(std::move(value));
+    if (hwnd != nullptr) {
+      Invalidate(hwnd, false);
+    }
+  }
+
  protected:
   // Draws the control into the DC in its client coordinates; onScreen: in
   // its own window, where what shows through it is drawn first.

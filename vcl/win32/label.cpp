@@ -76,13 +76,6 @@ ControlPeer* win32::NewLabelPeer() {
   return new LabelPeer;
 }
 
-void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
-  label->text = win32::Wide(caption);
-  if (label->hwnd != nullptr) {
-    SetWindowTextW(label->hwnd, label->text.c_str());
-  }
-}
-
 platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   const std::wstring wide = win32::Wide(text);
   HDC dc = win32::MeasuringContext();

@@ -285,14 +285,10 @@ HWND win32::AnnouncementWindow(const ControlPeer* panel) {
   return static_cast<const PanelPeer*>(panel)->announcement;
 }
 
-void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel) {
+void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
   PanelPeer* peer = Panel(panel);
   peer->bevel = bevel;
-  // The caption is the window's text, which assistive technology and other
-  // programs read.
-  peer->text = win32::Wide(caption);
   if (peer->hwnd != nullptr) {
-    SetWindowTextW(peer->hwnd, peer->text.c_str());
     win32::Invalidate(peer->hwnd, false);
   }
 }

@@ -325,6 +325,13 @@ bool ControlPeer::HandleMessage(UINT, WPARAM, LPARAM, LRESULT*) {
 
 void ControlPeer::MakeWindow(HWND) {}
 
+void ControlPeer::ShowText(std::wstring value) {
+  text = std::move(value);
+  if (hwnd != nullptr) {
+    SetWindowTextW(hwnd, text.c_str());
+  }
+}
+
 HBRUSH ControlPeer::ControlColor(HDC) {
   return nullptr;
 }
@@ -941,6 +948,10 @@ void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool 
 
 void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
   peer->cursor = cursor;
+}
+
+void platform::SetText(ControlPeer* peer, const std::string& text) {
+  peer->ShowText(win32::Wide(text));
 }
 
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {

@@ -49,6 +49,10 @@ class ControlPeer {
   // Called only while the window exists.
   virtual void LookChanged() {}
 
+  // Shows the text (platform::SetText): the window's text, kept in `text`
+  // until the window is made.
+  virtual void ShowText(std::wstring value);
+
   // Makes the kind's window as a child of the parent window, at the bounds,
   // hidden, with what the kind keeps of its state (EnsureWindow).
   virtual void MakeWindow(HWND parent);
@@ -63,8 +67,9 @@ class ControlPeer {
   platform::Rect bounds;
   bool visible = false;
   bool enabled = true;
-  // The window's text (a label's, a check box's, a button's or a panel's
-  // caption), kept for the window while it is not made.
+  // The window's text (a window's, a label's, a check box's, a button's or a
+  // panel's caption), kept for the window while it is not made; an edit's
+  // text only until its window holds it.
   std::wstring text;
   // The window has yet to move to the bounds (PlaceWindow).
   bool placementPending = false;

@@ -163,17 +163,6 @@ ControlPeer* win32::NewSpeedButtonPeer() {
   return new SpeedButtonPeer;
 }
 
-void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
-  SpeedButtonPeer* peer = Button(button);
-  // The caption is the window's text, which assistive technology and other
-  // programs read.
-  peer->text = win32::Wide(caption);
-  if (peer->hwnd != nullptr) {
-    SetWindowTextW(peer->hwnd, peer->text.c_str());
-    win32::Invalidate(peer->hwnd, false);
-  }
-}
-
 void platform::SetButtonFlat(ControlPeer* button, bool flat) {
   Button(button)->flat = flat;
   win32::Invalidate(button->hwnd, false);
