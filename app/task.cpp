@@ -15,6 +15,9 @@ constexpr TColor kCaptionColour = RGB(240, 240, 240);
 constexpr TColor kWrongColour = RGB(187, 0, 0);
 constexpr int kAnswerWidth = 65;
 constexpr int kGap = 8;
+// The room between the cards of the grid, and between a card and the edges
+// of the work area.
+constexpr int kCardMargin = 20;
 
 // The expression as a screen reader should read it: single spaces, and, for
 // a product, the sign in the gap that the drawn dot fills on screen.
@@ -107,6 +110,10 @@ bool Task::Check() {
   }
   const double result = TaskResult({operation, a, b});
   iptAnswer->SetReadOnly(true);
+  // A judged answer shows its beginning, the sign and the first digits, also
+  // when it is longer than the box: its end alone could be taken for another
+  // number ("-140,16" read as "140,16").
+  iptAnswer->SetSelStart(0);
   if (IsRightAnswer(result, answer)) {
     lblCaption->SetFont(*rightFont);
     lblCaption->SetCaption("Верно!");
@@ -212,6 +219,35 @@ TImage* Task::MakeImage(TWinControl* container, int left, int top, TImage* sourc
 void Task::iptAnswerEnter(TObject*) {
   iptAnswer->SetColor(clSkyBlue);
   iptAnswer->SetBevelKind(bkSoft);
+  ShowWholeCard();
+}
+
+// A work area narrower than the grid (a small screen at a high scale) hides
+// a part of the cards on the right: the pupil would type into a box out of
+// sight. When a card's box takes the focus and the card is not wholly in
+// view, the area scrolls sideways just enough to show it with the room
+// beside it, which brings the first card of a row back to the left edge.
+// Only sideways: the run alone decides the vertical position.
+void Task::ShowWholeCard() {
+  auto* area = dynamic_cast<TScrollBox*>(CardPanel->Parent());
+  if (area == nullptr) {
+    return;
+  }
+  const int left = CardPanel->Left();
+  const int right = left + CardPanel->Width();
+  const int visible = area->ClientWidth();
+  if (left >= 0 && right <= visible) {
+    return;
+  }
+  TControlScrollBar* bar = area->HorzScrollBar();
+  int position = bar->Position();
+  if (right + kCardMargin > visible) {
+    position += right + kCardMargin - visible;
+  }
+  if (left - kCardMargin < 0 || right - left + 2 * kCardMargin > visible) {
+    position = bar->Position() + left - kCardMargin;
+  }
+  bar->SetPosition(position);
 }
 
 void Task::iptAnswerExit(TObject*) {

@@ -51,6 +51,7 @@ class Task {
   void Generate();
   std::string MakeExpression() const;
   void Arrange();
+  void ShowWholeCard();
 
   std::unique_ptr<vcl::TFont> MakeFont(int height, vcl::TColor colour);
   std::unique_ptr<vcl::TPen> MakePen();

@@ -329,7 +329,12 @@ class TEdit : public TWinControl {
   explicit TEdit(TComponent* owner);
 
   std::string Text() const;
+  // The caret after the text, where typing goes on.
   void SetText(const std::string& text);
+  // Puts the caret before the character at the position (0: the text's
+  // start; clamped to the text), the text scrolled to show it, nothing
+  // selected.
+  void SetSelStart(int position);
   // Limits what the user types or pastes; text set by the program is kept
   // whole. 0 means no limit.
   int MaxLength() const { return maxLength_; }

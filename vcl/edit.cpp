@@ -54,6 +54,10 @@ void TEdit::SetBevelInner(TBevelCut bevel) {
   UpdateFrame();
 }
 
+void TEdit::SetSelStart(int position) {
+  platform::SetEditCaret(Peer(), position);
+}
+
 void TEdit::SetMargins(int left, int right) {
   platform::SetEditMargins(Peer(), left, right);
 }

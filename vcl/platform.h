@@ -257,6 +257,9 @@ std::string EditText(const ControlPeer* edit);
 // 0: no limit.
 void SetEditMaxLength(ControlPeer* edit, int maxLength);
 void SetEditReadOnly(ControlPeer* edit, bool readOnly);
+// The caret before the character at the position (clamped to the text), the
+// text scrolled to show it, nothing selected.
+void SetEditCaret(ControlPeer* edit, int position);
 // The frame: the platform's border (bsNone: none), then with a bevel kind
 // other than bkNone an outer and an inner one-pixel edge (bkSoft: raised or
 // lowered as cut; bkFlat: shadow colour either way), inside which the text

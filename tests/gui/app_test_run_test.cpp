@@ -126,6 +126,57 @@ TEST_F(TestRun, CardsFillAThreeColumnGridAndTheViewFollowsTheNewest) {
   EXPECT_EQ(Card(0)->CardPanel->Left(), 20);
 }
 
+TEST_F(TestRun, OnANarrowWorkAreaTheFocusedCardIsWhollyInView) {
+  // 1280 x 800 at 150 %: the work area is 739 wide, 101 short of the grid.
+  CreateProgram({"9", "2", "7"});
+  vcl::TScrollBox* area = MainForm->WorkRegion;
+  MainForm->SetClientWidth(MainForm->ClientWidth() - area->Width() + 739);
+  MainForm->ShowForm();
+  ASSERT_TRUE(guitest::WaitUntilExposed(MainForm));
+  ASSERT_EQ(area->ClientWidth(), 739);
+  // Where the card stands in view when its box has the focus.
+  const int lefts[] = {20, 300, 479, 20, 300, 479, 20};
+  for (int number = 1; number <= 7; ++number) {
+    SCOPED_TRACE(number);
+    if (number > 1) {
+      Answer("");
+    }
+    ASSERT_EQ(CardCount(), number);
+    Task* card = Newest();
+    EXPECT_TRUE(guitest::HoldsFocus(card->iptAnswer));
+    EXPECT_EQ(card->CardPanel->Left(), lefts[number - 1]);
+    EXPECT_EQ(card->CardPanel->Left() + area->HorzScrollBar()->Position(),
+              20 + 280 * ((number - 1) % 3))
+        << "the card keeps its place on the grid";
+    EXPECT_EQ(area->VertScrollBar()->Position(), 0) << "only sideways";
+  }
+  // A click into a card of the third column out of view shows it again.
+  Card(2)->iptAnswer->SetFocus();
+  EXPECT_EQ(Card(2)->CardPanel->Left(), 479);
+}
+
+TEST_F(TestRun, AJudgedAnswerLongerThanItsBoxShowsItsBeginning) {
+  StartProgram({"9", "2", "2"});
+  Task* card = Newest();
+  Answer("-1234567,5");
+  ASSERT_EQ(CardCount(), 2);
+  EXPECT_EQ(card->iptAnswer->Text(), "-1234567,5") << "the text stays whole";
+  // The first columns of the text, inside the bevel and the margin: a minus
+  // sign inks a row or two of them, a digit's strokes most rows.
+  int inkedRows = 0;
+  for (int y = 1; y < card->iptAnswer->Height() - 1; ++y) {
+    for (int x = 4; x < 10; ++x) {
+      const uint32_t pixel = guitest::PixelOf(card->iptAnswer, x, y);
+      if ((pixel >> 16 & 0xFF) < 110 && (pixel >> 8 & 0xFF) < 110 && (pixel & 0xFF) < 110) {
+        ++inkedRows;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(inkedRows, 1) << "the box shows no text at its start";
+  EXPECT_LE(inkedRows, 3) << "the box starts with a digit, not with the sign";
+}
+
 TEST_F(TestRun, MoreThanAHundredTasksAreAllGiven) {
   StartProgram({"9", "2", "101"});
   for (int i = 0; i < 100; ++i) {

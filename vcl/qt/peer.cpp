@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 #include <vector>
 
 #include "platform.h"
@@ -377,6 +378,11 @@ void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
 
 void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
   static_cast<EditWidget*>(edit)->setReadOnly(readOnly);
+}
+
+void platform::SetEditCaret(ControlPeer* edit, int position) {
+  // Qt keeps the caret within the text and scrolls the text to show it.
+  static_cast<EditWidget*>(edit)->setCursorPosition(std::max(0, position));
 }
 
 void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,

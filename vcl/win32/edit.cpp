@@ -297,6 +297,17 @@ void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
   SendMessageW(edit->hwnd, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
+void platform::SetEditCaret(ControlPeer* edit, int position) {
+  win32::EnsureWindow(edit);
+  if (edit->hwnd == nullptr) {
+    return;
+  }
+  const int length = GetWindowTextLengthW(edit->hwnd);
+  const auto at = static_cast<WPARAM>(std::clamp(position, 0, length));
+  SendMessageW(edit->hwnd, EM_SETSEL, at, static_cast<LPARAM>(at));
+  SendMessageW(edit->hwnd, EM_SCROLLCARET, 0, 0);
+}
+
 void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
                             TBevelCut outer, TBevelCut inner) {
   Edit(edit)->SetFrame(border, kind, outer, inner);
