@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layer_test.h"
+#include "sysutils.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using layertest::Rect;
 using layertest::TestForm;
 using namespace vcl;
 
-class LayoutTest : public layertest::LayerTest {};
+class LayerLayoutTest : public layertest::LayerTest {};
 
 struct Aligned {
   TAlign align;
@@ -36,7 +37,7 @@ struct AlignCase {
 // Top first, then bottom, left, right and client, each in the order of
 // insertion, whatever order the controls were inserted in; an aligned
 // control keeps its own height (top, bottom) or width (left, right).
-TEST_F(LayoutTest, AlignedControlsShareTheClientAreaInTheOrderOfTheirAlignment) {
+TEST_F(LayerLayoutTest, AlignedControlsShareTheClientAreaInTheOrderOfTheirAlignment) {
   const AlignCase cases[] = {
       {"the main window: client, right, bottom, top inserted in that order",
        {{alClient, 10, 10, true, {0, 41, 848, 557}, {0, 41, 1159, 693}},
@@ -89,7 +90,7 @@ TEST_F(LayoutTest, AlignedControlsShareTheClientAreaInTheOrderOfTheirAlignment) 
   }
 }
 
-TEST_F(LayoutTest, AControlAlignedLaterOrShownAgainIsLaidOutAtOnce) {
+TEST_F(LayerLayoutTest, AControlAlignedLaterOrShownAgainIsLaidOutAtOnce) {
   TestForm form;
   form.SetClientWidth(400);
   form.SetClientHeight(300);
@@ -116,7 +117,7 @@ struct AnchorCase {
   Rect resized;
 };
 
-TEST_F(LayoutTest, AnchorsKeepTheDistancesToTheirSidesOrTheCentresShare) {
+TEST_F(LayerLayoutTest, AnchorsKeepTheDistancesToTheirSidesOrTheCentresShare) {
   const AnchorCase cases[] = {
       {"left and top: stays", akLeft | akTop, {10, 20, 30, 40}, {10, 20, 30, 40}},
       {"right: keeps its distance from the right edge",
@@ -159,7 +160,7 @@ TEST_F(LayoutTest, AnchorsKeepTheDistancesToTheirSidesOrTheCentresShare) {
 
 // The header strip of the main window: aligned to the top, so that it takes
 // the window's width, and its controls follow its size.
-TEST_F(LayoutTest, ControlsInAnAlignedPanelFollowItsSizeAndALabelKeepsItsLeftEdge) {
+TEST_F(LayerLayoutTest, ControlsInAnAlignedPanelFollowItsSizeAndALabelKeepsItsLeftEdge) {
   TestForm form;
   form.SetClientWidth(969);
   form.SetClientHeight(664);
@@ -192,7 +193,7 @@ std::vector<TControl*> Stacking(TWinControl* parent) {
 
 // Drawn controls are painted on their parent, so every windowed control lies
 // above them; among their own kind the newest or raised one is on top.
-TEST_F(LayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopOfItsKind) {
+TEST_F(LayerLayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopOfItsKind) {
   TestForm form;
   auto* panel = Place<TPanel>(&form, 0, 0, 260, 100);
   auto* edit = Place<TEdit>(panel, 20, 2, 65, 26);
@@ -211,7 +212,7 @@ TEST_F(LayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopOfItsK
   EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{under, over, card, edit}));
 }
 
-TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
+TEST_F(LayerLayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
   TestForm form;
   auto* panel = Place<TPanel>(&form, 0, 0, 260, 100);
   panel->SetColor(clMoneyGreen);
@@ -253,6 +254,39 @@ TEST_F(LayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
   EXPECT_EQ(look.fontColor, clWindowText);
   EXPECT_EQ(look.color, clMoneyGreen);
   EXPECT_TRUE(look.parentColor);
+}
+
+TEST_F(LayerLayoutTest, ASpeedButtonTakesItsGlyphFromThePlatformAndIsNamedByItsHintOrCaption) {
+  fake::AddPicture(":/pictures/exit_glyph.png", 46, 23);
+  TestForm form;
+  auto* button = Place<TSpeedButton>(&form, 0, 0, 25, 25);
+  const ControlPeer* peer = fake::PeerOf(button);
+  button->Glyph()->LoadFromFile(":/pictures/exit_glyph.png");
+  button->SetNumGlyphs(2);
+  EXPECT_EQ(button->Glyph()->Width(), 46);
+  EXPECT_EQ(button->Glyph()->Height(), 23);
+  EXPECT_EQ(peer->glyph, button->Glyph()->Data());
+  EXPECT_EQ(peer->glyphCount, 2);
+  try {
+    button->Glyph()->LoadFromFile(":/pictures/missing.png");
+    ADD_FAILURE() << "no error for a missing picture";
+  } catch (const Exception& error) {
+    EXPECT_STREQ(error.what(), "Cannot open file \":/pictures/missing.png\"");
+  }
+  EXPECT_EQ(peer->glyph, button->Glyph()->Data()) << "the glyph stays";
+  auto* image = Place<TImage>(&form, 30, 0, 46, 23);
+  image->Picture()->Assign(*button->Glyph());
+  EXPECT_EQ(fake::PeerOf(image)->picture, button->Glyph()->Data());
+
+  button->SetCaption("Выйти");
+  EXPECT_EQ(button->AccessibleName(), "Выйти");
+  button->SetHint("Выход из программы");
+  EXPECT_EQ(button->AccessibleName(), "Выход из программы");
+  EXPECT_EQ(peer->toolTip, "") << "no tooltip until ShowHint";
+  button->SetShowHint(true);
+  EXPECT_EQ(peer->toolTip, "Выход из программы");
+  button->SetAccessibleName("Закрыть");
+  EXPECT_EQ(button->AccessibleName(), "Закрыть");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using layertest::Place;
 using layertest::TestForm;
 using namespace vcl;
 
-class OwnershipTest : public layertest::LayerTest {};
+class LayerOwnershipTest : public layertest::LayerTest {};
 
 std::vector<std::string> destroyedLog;
 
@@ -33,7 +33,7 @@ NamedLabel* Named(TWinControl* parent, const std::string& name) {
   return label;
 }
 
-TEST_F(OwnershipTest, AnOwnerDestroysWhatItOwnsNewestFirstAndReleasesTheRest) {
+TEST_F(LayerOwnershipTest, AnOwnerDestroysWhatItOwnsNewestFirstAndReleasesTheRest) {
   destroyedLog.clear();
   TestForm form;
   auto* panel = Place<TPanel>(&form, 0, 0, 260, 100);
@@ -78,7 +78,7 @@ struct SelfDestructionCase {
   int peersGone;
 };
 
-TEST_F(OwnershipTest, AControlDestroyedInItsOwnHandlerGoesOnceTheHandlerHasReturned) {
+TEST_F(LayerOwnershipTest, AControlDestroyedInItsOwnHandlerGoesOnceTheHandlerHasReturned) {
   const auto click = [](TControl* target) { EXPECT_TRUE(fake::Click(target)); };
   const SelfDestructionCase cases[] = {
       {"a speed button in its OnClick",
@@ -161,7 +161,7 @@ class ConversionError : public Exception {
   using Exception::Exception;
 };
 
-TEST_F(OwnershipTest, AnErrorInAHandlerBecomesTheErrorBoxAndTheLoopGoesOn) {
+TEST_F(LayerOwnershipTest, AnErrorInAHandlerBecomesTheErrorBoxAndTheLoopGoesOn) {
   const ThrownCase cases[] = {
       {"an error of the family",
        [] { throw ConversionError("'abc' is not a valid floating point value"); },
@@ -203,7 +203,7 @@ TEST_F(OwnershipTest, AnErrorInAHandlerBecomesTheErrorBoxAndTheLoopGoesOn) {
   }
 }
 
-TEST_F(OwnershipTest, AnErrorInOnCreateOrOnShowIsShownAndTheWindowStillComes) {
+TEST_F(LayerOwnershipTest, AnErrorInOnCreateOrOnShowIsShownAndTheWindowStillComes) {
   struct Failing : TestForm {
     explicit Failing(TComponent* owner) : TestForm(owner) {
       OnCreate = [](TObject*) { throw Exception("create failed"); };

@@ -18,7 +18,7 @@ using namespace vcl;
 
 constexpr int kBar = 17;
 
-class ScrollBoxTest : public layertest::LayerTest, public testing::WithParamInterface<bool> {
+class LayerScrollBoxTest : public layertest::LayerTest, public testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     fake::SetScrollViewMovesContent(GetParam());
@@ -42,7 +42,7 @@ class ScrollBoxTest : public layertest::LayerTest, public testing::WithParamInte
   TScrollBox* box = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Platforms, ScrollBoxTest, testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Platforms, LayerScrollBoxTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "ContentMoved" : "ChildrenMoved");
                          });
@@ -57,7 +57,7 @@ struct BarsCase {
 };
 
 // A bar takes room from the other direction, which may then need its bar too.
-TEST_P(ScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
+TEST_P(LayerScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
   const BarsCase cases[] = {
       {"within the box", 848, 557, false, false},
       {"taller", 800, 558, false, true},
@@ -92,7 +92,7 @@ TEST_P(ScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
   }
 }
 
-TEST_P(ScrollBoxTest, TheRangesFollowTheChildrenAndPositionsStayWithinThem) {
+TEST_P(LayerScrollBoxTest, TheRangesFollowTheChildrenAndPositionsStayWithinThem) {
   Card(20, 40);
   EXPECT_EQ(box->VertScrollBar()->Range(), 140);
   EXPECT_EQ(box->HorzScrollBar()->Range(), 280);
@@ -135,7 +135,7 @@ TEST_P(ScrollBoxTest, TheRangesFollowTheChildrenAndPositionsStayWithinThem) {
   EXPECT_FALSE(BarShown(true));
 }
 
-TEST_P(ScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisibleHeight) {
+TEST_P(LayerScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisibleHeight) {
   TPanel* first = Card(20, 40);
   box->VertScrollBar()->SetRange(660);
   EXPECT_FALSE(box->AutoScroll());
@@ -167,7 +167,7 @@ TEST_P(ScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisibleHei
   EXPECT_EQ(box->HorzScrollBar()->Range(), 840);
 }
 
-TEST_P(ScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
+TEST_P(LayerScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
   TPanel* card = Card(20, 1000);
   ASSERT_TRUE(BarShown(true));
   EXPECT_TRUE(fake::TurnWheel(box, 0, 120));
@@ -183,7 +183,7 @@ TEST_P(ScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
   EXPECT_EQ(card->Top(), 800);
 }
 
-TEST_P(ScrollBoxTest, TheFrameNarrowsTheViewAndTheBoxFollowsItsOwnSize) {
+TEST_P(LayerScrollBoxTest, TheFrameNarrowsTheViewAndTheBoxFollowsItsOwnSize) {
   box->SetBorderStyle(bsSingle);
   EXPECT_EQ(fake::PeerOf(box)->frame, 2);
   EXPECT_EQ(fake::PeerOf(box)->view, (platform::Rect{2, 2, 844, 553}));

@@ -15,7 +15,7 @@ using layertest::Place;
 using layertest::TestForm;
 using namespace vcl;
 
-class TabOrderTest : public layertest::LayerTest {};
+class LayerTabOrderTest : public layertest::LayerTest {};
 
 struct NumberingCase {
   const char* name;
@@ -26,7 +26,7 @@ struct NumberingCase {
   std::vector<int> orders;
 };
 
-TEST_F(TabOrderTest, TheWindowedChildrenAreNumberedWithoutGaps) {
+TEST_F(LayerTabOrderTest, TheWindowedChildrenAreNumberedWithoutGaps) {
   const NumberingCase cases[] = {
       {"in the order of insertion", [](TestForm*, std::vector<TWinControl*>&) {}, {0, 1, 2, 3}},
       {"the last one moved first",
@@ -93,7 +93,7 @@ TEST_F(TabOrderTest, TheWindowedChildrenAreNumberedWithoutGaps) {
 // children where the container stands in its parent's order: cards added
 // one at a time to a scroll box come after the box before it and before the
 // box after it, although that one was made earlier than they were.
-TEST_F(TabOrderTest, ThePlatformsChainRunsThroughTheWholeWindowDepthFirst) {
+TEST_F(LayerTabOrderTest, ThePlatformsChainRunsThroughTheWholeWindowDepthFirst) {
   TestForm form;
   form.SetBounds(0, 0, 400, 300);
   TEdit* before = Place<TEdit>(&form, 10, 10, 57, 21);
@@ -126,7 +126,7 @@ TEST_F(TabOrderTest, ThePlatformsChainRunsThroughTheWholeWindowDepthFirst) {
                                     expected[5]}));
 }
 
-TEST_F(TabOrderTest, TabMovesTheFocusAlongTheChainWithOnExitAndOnEnter) {
+TEST_F(LayerTabOrderTest, TabMovesTheFocusAlongTheChainWithOnExitAndOnEnter) {
   TestForm form;
   form.SetClientWidth(300);
   form.SetClientHeight(200);

@@ -17,7 +17,7 @@ using layertest::Rect;
 using layertest::TestForm;
 using namespace vcl;
 
-class WindowTest : public layertest::LayerTest {};
+class LayerWindowTest : public layertest::LayerTest {};
 
 struct PlacementCase {
   const char* name;
@@ -28,7 +28,7 @@ struct PlacementCase {
   bool maximized;
 };
 
-TEST_F(WindowTest, AWindowIsPlacedOnTheWorkAreaAsItAsksWhenItIsShown) {
+TEST_F(LayerWindowTest, AWindowIsPlacedOnTheWorkAreaAsItAsksWhenItIsShown) {
   const PlacementCase cases[] = {
       {"where it was designed", wsNormal, poDesigned, true, {30, 40, 450, 261}, false},
       {"at the centre", wsNormal, poScreenCenter, true, {100 + 415, 20 + 371, 450, 261}, false},
@@ -58,7 +58,7 @@ TEST_F(WindowTest, AWindowIsPlacedOnTheWorkAreaAsItAsksWhenItIsShown) {
   }
 }
 
-TEST_F(WindowTest, AShownWindowIsPlacedAgainWhenItsStateChanges) {
+TEST_F(LayerWindowTest, AShownWindowIsPlacedAgainWhenItsStateChanges) {
   fake::SetWorkArea({0, 0, 1280, 1024});
   TestForm form;
   form.SetBounds(30, 40, 450, 261);
@@ -70,7 +70,7 @@ TEST_F(WindowTest, AShownWindowIsPlacedAgainWhenItsStateChanges) {
   EXPECT_TRUE(fake::PeerOf(&form)->maximized);
 }
 
-TEST_F(WindowTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
+TEST_F(LayerWindowTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   TestForm* behind = ShowForm(300, 200);
   auto* behindButton = Place<TSpeedButton>(behind, 10, 10, 40, 30);
   int behindClicks = 0;
@@ -110,7 +110,7 @@ struct ModalCloseCase {
   int result;
 };
 
-TEST_F(WindowTest, AModalShowingEndsWithTheResultOfHowTheWindowWasClosed) {
+TEST_F(LayerWindowTest, AModalShowingEndsWithTheResultOfHowTheWindowWasClosed) {
   const ModalCloseCase cases[] = {
       {"closed from OnShow: no loop runs", [](TestForm& dialog) { dialog.Close(); }, true,
        mrCancel},
@@ -147,7 +147,7 @@ TEST_F(WindowTest, AModalShowingEndsWithTheResultOfHowTheWindowWasClosed) {
 // The first window created is the main window: Run shows it and returns once
 // it is closed, and a later close outside the loop leaves the next modal
 // showing alone.
-TEST_F(WindowTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
+TEST_F(LayerWindowTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
   TestForm* main = nullptr;
   Application->CreateForm(main);
   TestForm* other = nullptr;
@@ -174,7 +174,7 @@ TEST_F(WindowTest, RunShowsTheMainWindowAndEndsWhenItIsClosed) {
 // Every window but the main window stays above it, and so does a box, also
 // before anything is on the screen; with the main window gone, a window
 // stays above none.
-TEST_F(WindowTest, WindowsAndBoxesBelongToTheMainWindow) {
+TEST_F(LayerWindowTest, WindowsAndBoxesBelongToTheMainWindow) {
   TestForm* main = nullptr;
   Application->CreateForm(main);
   Application->ShowException("early");
@@ -214,7 +214,7 @@ struct TimerCase {
   std::vector<long long> ticks;  // within 400 ms
 };
 
-TEST_F(WindowTest, ATimerTicksEachPeriodAndOnlyARestartBeginsANewOne) {
+TEST_F(LayerWindowTest, ATimerTicksEachPeriodAndOnlyARestartBeginsANewOne) {
   const TimerCase cases[] = {
       {"left alone", [](TTimer&) {}, {100, 200, 300, 400}},
       {"enabled while running: the period goes on",
@@ -247,7 +247,7 @@ TEST_F(WindowTest, ATimerTicksEachPeriodAndOnlyARestartBeginsANewOne) {
   }
 }
 
-TEST_F(WindowTest, ATimerMayDestroyItselfAndAnErrorInItIsShown) {
+TEST_F(LayerWindowTest, ATimerMayDestroyItselfAndAnErrorInItIsShown) {
   Application->SetTitle("Цифрозор");
   auto* timer = new TTimer(nullptr);
   timer->SetInterval(100);
@@ -266,7 +266,7 @@ TEST_F(WindowTest, ATimerMayDestroyItselfAndAnErrorInItIsShown) {
   EXPECT_EQ(boxes[0].text, "tick failed");
 }
 
-TEST_F(WindowTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
+TEST_F(LayerWindowTest, ACheckBoxClicksOnEveryChangeOfItsStateWhoeverMakesIt) {
   TestForm* form = ShowForm(200, 100);
   auto* box = Place<TCheckBox>(form, 10, 10, 97, 17);
   int clicks = 0;
