@@ -463,7 +463,6 @@ void platform::MarkMaximized(ControlPeer* form) {
 }
 
 void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
-  form->prepared = true;
   form->popupParent = popupParent;
 }
 
@@ -874,6 +873,10 @@ long long Now() {
 
 void Post(std::function<void()> action) {
   S().posted.push_back(std::move(action));
+}
+
+int WaitingActions() {
+  return static_cast<int>(S().posted.size());
 }
 
 }  // namespace fake

@@ -80,7 +80,6 @@ class ControlPeer {
   // A window.
   TBorderStyle borderStyle = bsSizeable;
   bool maximized = false;
-  bool prepared = false;
   ControlPeer* popupParent = nullptr;
   std::shared_ptr<const TRegion> outline;
   // The control that takes the focus when the window is activated.
@@ -230,5 +229,7 @@ long long Now();
 // that arrives while it waits. A loop that runs out of actions before it is
 // told to end would wait forever: the test fails and the loop returns.
 void Post(std::function<void()> action);
+// Actions posted and not run yet.
+int WaitingActions();
 
 }  // namespace fake

@@ -3,7 +3,8 @@
 // The fixture of the tests that run the layer's common code on the fake
 // platform: one application object per test, and after the test a check
 // that every peer and timer the test made is gone, that no message box was
-// left untaken and that the common code kept the platform's contracts.
+// left untaken, that every posted action ran and that the common code kept
+// the platform's contracts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ class LayerTest : public ::testing::Test {
     EXPECT_EQ(fake::LiveTimers(), 0) << "timers left behind";
     EXPECT_EQ(fake::TakeViolations(), std::vector<std::string>{});
     EXPECT_TRUE(fake::TakeBoxes().empty()) << "a message box that the test did not expect";
+    EXPECT_EQ(fake::WaitingActions(), 0) << "a loop ended before it ran what was posted";
     fake::Reset();
   }
 

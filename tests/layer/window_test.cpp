@@ -3,7 +3,9 @@
 // Windows on the screen, shown, modal and closed, the boxes they own, and
 // the timers and check boxes whose events the program's windows rely on.
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "layer_test.h"
@@ -88,7 +90,7 @@ TEST_F(LayerWindowTest, AModalWindowTakesAllInputUntilItsHandlerHasClosedIt) {
   bool dialogActive = false;
   fake::Post([&] {
     dialogActive = fake::ActiveWindow() == &dialog;
-    behindReached = fake::Click(behindButton);
+    behindReached = fake::Click(behindButton) || fake::RequestClose(behind);
   });
   fake::Post([&] { EXPECT_TRUE(fake::Click(close)); });
   EXPECT_EQ(dialog.ShowModal(), mrOk);
@@ -194,6 +196,8 @@ TEST_F(LayerWindowTest, WindowsAndBoxesBelongToTheMainWindow) {
   other->ShowForm();
   EXPECT_EQ(fake::PeerOf(other)->popupParent, fake::PeerOf(main));
   EXPECT_EQ(fake::WindowsBottomUp().back(), fake::PeerOf(other));
+  main->BringToFront();
+  EXPECT_EQ(fake::WindowsBottomUp().back(), fake::PeerOf(main));
 
   delete main;
   EXPECT_EQ(Application->MainForm(), nullptr);
@@ -205,6 +209,36 @@ TEST_F(LayerWindowTest, WindowsAndBoxesBelongToTheMainWindow) {
   Application->CreateForm(next);
   EXPECT_EQ(Application->MainForm(), next) << "the next window created becomes the main window";
   delete other;
+}
+
+struct OutlineCase {
+  const char* name;
+  int left, top, right, bottom, ellipseWidth, ellipseHeight;
+  TRegion region;
+};
+
+TEST_F(LayerWindowTest, AWindowIsCutToTheRoundedRectangleItIsGiven) {
+  const OutlineCase cases[] = {
+      {"the settings window", 0, 0, 450, 261, 64, 64, {0, 0, 450, 261, 64, 64}},
+      {"away from the corner", 10, 20, 110, 70, 8, 4, {10, 20, 100, 50, 8, 4}},
+      {"turned inside out: empty", 110, 70, 10, 20, -8, -4, {110, 70, 0, 0, 0, 0}},
+  };
+  TestForm form;
+  for (const OutlineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowRgn(
+        &form,
+        CreateRoundRectRgn(c.left, c.top, c.right, c.bottom, c.ellipseWidth, c.ellipseHeight),
+        false);
+    const std::shared_ptr<const TRegion>& outline = fake::PeerOf(&form)->outline;
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ((std::tuple{outline->left, outline->top, outline->width, outline->height,
+                          outline->ellipseWidth, outline->ellipseHeight}),
+              (std::tuple{c.region.left, c.region.top, c.region.width, c.region.height,
+                          c.region.ellipseWidth, c.region.ellipseHeight}));
+  }
+  SetWindowRgn(&form, nullptr, false);
+  EXPECT_EQ(fake::PeerOf(&form)->outline, nullptr);
 }
 
 struct TimerCase {
