@@ -7,19 +7,24 @@
 // back through PlatformEvents as a platform does.
 //
 // It follows the contracts of platform.h and no more:
-// - A peer is made without parent, hidden; SetParent puts it on top of its
-//   new siblings, hidden. Bounds are what the control set; a scroll box's
-//   children are measured from the visible part of its content.
+// - A peer is made without parent, hidden, 100 x 30; SetParent puts it on
+//   top of its new siblings, hidden. Bounds are what the control set; a
+//   scroll box's children are measured from the visible part of its content.
+//   Resized is reported only when the test resizes a window.
 // - The Tab chain holds only what the common code linked (LinkTabOrder moves
 //   `after` right behind `before` in a ring); Tab passes controls without a
 //   tab stop, hidden or disabled ones.
 // - A window takes the focus it was given when it is shown (activated).
 // - Nothing happens by itself: a loop (RunEventLoop, ModalRun) runs the
-//   actions the test posted, in order, until it is told to end.
+//   actions the test posted, in order, until it is told to end: ModalQuit
+//   from inside ModalRun, or QuitEventLoop, which made outside a loop ends
+//   the next one at once.
 // - A message box is recorded and closed at once.
 // - While a handler runs, a destroyed peer or timer is hidden at once and
 //   deleted when control is back in the loop: after each driven event and
 //   each posted action that runs outside any handler.
+// What the common code does against these contracts (a peer destroyed with
+// children in it, bound or destroyed twice) is recorded as a violation.
 #pragma once
 
 #include <functional>
