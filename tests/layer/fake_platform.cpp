@@ -1,0 +1,882 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <utility>
+
+namespace vcl {
+
+ControlPeer::ControlPeer(platform::PeerKind kind)
+    : kind(kind),
+      // A size of the platform's own, until the control sets its bounds.
+      bounds{0, 0, 100, 30},
+      tabStop(kind == platform::PeerKind::kEdit || kind == platform::PeerKind::kCheckBox) {}
+
+namespace {
+
+using platform::PeerKind;
+using platform::Rect;
+using platform::Size;
+
+struct State {
+  std::vector<ControlPeer*> peers;
+  std::vector<ControlPeer*> deferred;
+  std::vector<TimerPeer*> timers;
+  std::vector<TimerPeer*> deferredTimers;
+  std::vector<ControlPeer*> windows;
+  ControlPeer* focus = nullptr;
+  ControlPeer* active = nullptr;
+  std::vector<ControlPeer*> modal;
+  std::vector<fake::Box> boxes;
+  std::vector<std::string> violations;
+  std::deque<std::function<void()>> posted;
+  bool quit = false;
+  long long now = 0;
+  long long starts = 0;
+  bool scrollViewMovesContent = true;
+  int barExtent = 17;
+  bool hasWorkArea = true;
+  Rect workArea{0, 0, 1280, 1024};
+  std::map<std::string, std::shared_ptr<const PictureData>> pictures;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Violation(const std::string& what) {
+  S().violations.push_back(what);
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, const T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+bool Within(const ControlPeer* peer, const ControlPeer* container) {
+  for (; peer != nullptr; peer = peer->parent) {
+    if (peer == container) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ControlPeer* WindowOf(const ControlPeer* peer) {
+  while (peer->parent != nullptr) {
+    peer = peer->parent;
+  }
+  return peer->kind == PeerKind::kForm ? const_cast<ControlPeer*>(peer) : nullptr;
+}
+
+bool Shown(const ControlPeer* peer) {
+  for (; peer != nullptr; peer = peer->parent) {
+    if (!peer->visible) {
+      return false;
+    }
+    if (peer->parent == nullptr) {
+      return peer->kind == PeerKind::kForm;
+    }
+  }
+  return false;
+}
+
+bool EnabledWithParents(const ControlPeer* peer) {
+  for (; peer != nullptr; peer = peer->parent) {
+    if (!peer->enabled) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether input can reach the peer: on the screen, enabled, and in the
+// modal window on top where one is open.
+bool Reachable(const ControlPeer* peer) {
+  return peer->control != nullptr && Shown(peer) && EnabledWithParents(peer) &&
+         (S().modal.empty() || WindowOf(peer) == S().modal.back());
+}
+
+void Detach(ControlPeer* peer) {
+  if (peer->parent != nullptr) {
+    Erase(peer->parent->children, peer);
+    peer->parent = nullptr;
+  }
+}
+
+void Unlink(ControlPeer* peer) {
+  peer->tabPrev->tabNext = peer->tabNext;
+  peer->tabNext->tabPrev = peer->tabPrev;
+  peer->tabNext = peer;
+  peer->tabPrev = peer;
+}
+
+void Delete(ControlPeer* peer) {
+  Erase(S().peers, peer);
+  Erase(S().windows, peer);
+  delete peer;
+}
+
+void Delete(TimerPeer* timer) {
+  Erase(S().timers, timer);
+  delete timer;
+}
+
+// Control is back in the loop: what handlers left for deletion goes.
+void BackInLoop() {
+  if (HandlerDepth() > 0) {
+    return;
+  }
+  for (ControlPeer* peer : std::exchange(S().deferred, {})) {
+    Delete(peer);
+  }
+  for (TimerPeer* timer : std::exchange(S().deferredTimers, {})) {
+    Delete(timer);
+  }
+}
+
+// The focus arrives in the peer, which the control hears of.
+void FocusArrives(ControlPeer* peer) {
+  if (S().focus == peer) {
+    return;
+  }
+  S().focus = peer;
+  PlatformEvents::FocusReceived(peer->control);
+}
+
+void Activate(ControlPeer* window) {
+  S().active = window;
+  if (S().focus != nullptr && WindowOf(S().focus) != window) {
+    S().focus = nullptr;
+  }
+  ControlPeer* saved = window->savedFocus;
+  if (saved != nullptr && saved->control != nullptr && Shown(saved)) {
+    FocusArrives(saved);
+  }
+}
+
+bool TakesTab(const ControlPeer* peer, const ControlPeer* window) {
+  return peer->control != nullptr && peer->tabStop && Shown(peer) && EnabledWithParents(peer) &&
+         WindowOf(peer) == window;
+}
+
+void MoveFocusAlongChain(bool forward) {
+  ControlPeer* from = S().focus;
+  ControlPeer* window = WindowOf(from);
+  for (ControlPeer* next = forward ? from->tabNext : from->tabPrev; next != from;
+       next = forward ? next->tabNext : next->tabPrev) {
+    if (TakesTab(next, window)) {
+      window->savedFocus = next;
+      FocusArrives(next);
+      return;
+    }
+  }
+}
+
+void RunLoop(const std::function<bool()>& done) {
+  while (!done()) {
+    if (S().posted.empty()) {
+      ADD_FAILURE() << "a loop waits for an event that the test never posted";
+      return;
+    }
+    const std::function<void()> action = std::move(S().posted.front());
+    S().posted.pop_front();
+    action();
+    BackInLoop();
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The application
+
+bool platform::DisplayAvailable(std::string*) {
+  return true;
+}
+
+std::vector<std::string> platform::CommandLine(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+ApplicationPeer* platform::StartApplication(const std::string& programName) {
+  return new ApplicationPeer{programName};
+}
+
+void platform::StopApplication(ApplicationPeer* application) {
+  BackInLoop();
+  delete application;
+}
+
+void platform::SetApplicationIcon(const std::vector<std::string>&) {}
+
+void platform::RunEventLoop() {
+  RunLoop([] { return S().quit; });
+  S().quit = false;
+}
+
+void platform::QuitEventLoop() {
+  // Outside a loop the request lingers and ends the next one at once.
+  S().quit = true;
+}
+
+void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const std::string& text,
+                              ControlPeer* mainWindow) {
+  S().boxes.push_back({kind, caption, text, mainWindow});
+}
+
+// ---------------------------------------------------------------------------
+// Every control
+
+ControlPeer* platform::CreatePeer(PeerKind kind) {
+  auto* peer = new ControlPeer(kind);
+  S().peers.push_back(peer);
+  if (kind == PeerKind::kForm) {
+    S().windows.push_back(peer);
+  }
+  return peer;
+}
+
+void platform::BindPeer(ControlPeer* peer, TControl* control) {
+  if (peer->control != nullptr) {
+    Violation("a peer bound twice");
+  }
+  peer->control = control;
+}
+
+void platform::DestroyPeer(ControlPeer* peer) {
+  if (peer->control == nullptr) {
+    Violation("a peer destroyed twice");
+  }
+  if (!peer->children.empty()) {
+    Violation("a peer destroyed with children in it");
+  }
+  peer->control = nullptr;
+  Detach(peer);
+  Unlink(peer);
+  State& s = S();
+  if (s.focus != nullptr && Within(s.focus, peer)) {
+    s.focus = nullptr;
+  }
+  if (s.active == peer) {
+    s.active = nullptr;
+  }
+  Erase(s.modal, peer);
+  for (ControlPeer* other : s.peers) {
+    if (other->savedFocus == peer) {
+      other->savedFocus = nullptr;
+    }
+    if (other->popupParent == peer) {
+      other->popupParent = nullptr;
+    }
+    if (other->activeBeforeModal == peer) {
+      other->activeBeforeModal = nullptr;
+    }
+  }
+  if (HandlerDepth() > 0) {
+    peer->visible = false;
+    s.deferred.push_back(peer);
+  } else {
+    Delete(peer);
+  }
+}
+
+void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
+  Detach(peer);
+  peer->visible = false;
+  if (parent != nullptr) {
+    peer->parent = parent;
+    parent->children.push_back(peer);
+  }
+  if (S().focus != nullptr && Within(S().focus, peer)) {
+    S().focus = nullptr;
+  }
+}
+
+Rect platform::Bounds(const ControlPeer* peer) {
+  Rect bounds = peer->bounds;
+  if (peer->parent != nullptr) {
+    bounds.left -= peer->parent->scrolled[0];
+    bounds.top -= peer->parent->scrolled[1];
+  }
+  return bounds;
+}
+
+bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
+  Rect wanted{bounds.left, bounds.top, std::max(0, bounds.width), std::max(0, bounds.height)};
+  if (peer->parent != nullptr) {
+    wanted.left += peer->parent->scrolled[0];
+    wanted.top += peer->parent->scrolled[1];
+  }
+  if (wanted == peer->bounds) {
+    return false;
+  }
+  peer->bounds = wanted;
+  return true;
+}
+
+Size platform::ClientSize(const ControlPeer* peer) {
+  if (peer->kind == PeerKind::kScrollBox) {
+    return {peer->view.width, peer->view.height};
+  }
+  return {peer->bounds.width, peer->bounds.height};
+}
+
+void platform::SetVisible(ControlPeer* peer, bool visible) {
+  peer->visible = visible;
+  if (!visible) {
+    if (S().focus != nullptr && Within(S().focus, peer)) {
+      S().focus = nullptr;
+    }
+    if (S().active == peer) {
+      S().active = nullptr;
+    }
+  }
+}
+
+bool platform::IsShown(const ControlPeer* peer) {
+  return Shown(peer);
+}
+
+void platform::SetEnabled(ControlPeer* peer, bool enabled) {
+  peer->enabled = enabled;
+}
+
+void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor) {
+  peer->look = {font.Name(),    font.Height(), font.Color(), font.Style(),
+                font.Charset(), color,         parentColor};
+}
+
+void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
+  peer->cursor = cursor;
+}
+
+void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
+  peer->toolTip = text;
+}
+
+void platform::SetAccessibleName(ControlPeer* peer, const std::string& name) {
+  peer->accessibleName = name;
+}
+
+std::string platform::AccessibleName(const ControlPeer* peer) {
+  if (!peer->accessibleName.empty()) {
+    return peer->accessibleName;
+  }
+  switch (peer->kind) {
+    case PeerKind::kLabel:
+    case PeerKind::kCheckBox:
+    case PeerKind::kSpeedButton:
+      return peer->text;
+    default:
+      return {};
+  }
+}
+
+void platform::BringToFront(ControlPeer* peer) {
+  std::vector<ControlPeer*>& siblings =
+      peer->parent != nullptr ? peer->parent->children : S().windows;
+  if (std::find(siblings.begin(), siblings.end(), peer) == siblings.end()) {
+    return;
+  }
+  Erase(siblings, peer);
+  siblings.push_back(peer);
+}
+
+void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
+  if (peer->parent == nullptr || sibling->parent != peer->parent || peer == sibling) {
+    Violation("StackUnder with a peer that is no sibling");
+    return;
+  }
+  std::vector<ControlPeer*>& siblings = peer->parent->children;
+  Erase(siblings, peer);
+  siblings.insert(std::find(siblings.begin(), siblings.end(), sibling), peer);
+}
+
+std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
+  std::vector<TControl*> controls;
+  for (const ControlPeer* child : parent->children) {
+    controls.push_back(child->control);
+  }
+  return controls;
+}
+
+// ---------------------------------------------------------------------------
+// Focus and the Tab key
+
+void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
+  peer->tabStop = tabStop;
+}
+
+void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
+  if (before == after || before->tabNext == after) {
+    return;
+  }
+  Unlink(after);
+  after->tabNext = before->tabNext;
+  after->tabPrev = before;
+  before->tabNext->tabPrev = after;
+  before->tabNext = after;
+}
+
+void platform::SetFocus(ControlPeer* peer) {
+  ControlPeer* window = WindowOf(peer);
+  if (window == nullptr) {
+    return;
+  }
+  window->savedFocus = peer;
+  if (window == S().active && Shown(peer)) {
+    FocusArrives(peer);
+  }
+}
+
+bool platform::Focused(const ControlPeer* peer) {
+  return S().focus == peer;
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+void platform::SetCaption(ControlPeer* form, const std::string& caption) {
+  form->text = caption;
+}
+
+void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
+  form->borderStyle = style;
+}
+
+bool platform::WorkArea(const ControlPeer*, Rect* area) {
+  if (!S().hasWorkArea) {
+    return false;
+  }
+  *area = S().workArea;
+  return true;
+}
+
+void platform::MarkMaximized(ControlPeer* form) {
+  form->maximized = true;
+}
+
+void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
+  form->popupParent = popupParent;
+}
+
+void platform::ShowWindow(ControlPeer* form) {
+  form->visible = true;
+  BringToFront(form);
+  Activate(form);
+}
+
+void platform::ModalBegin(ControlPeer* form) {
+  form->modal = true;
+  form->modalQuit = false;
+  form->activeBeforeModal = S().active;
+  S().modal.push_back(form);
+}
+
+void platform::ModalRun(ControlPeer* form) {
+  // Only a ModalQuit from inside the loop ends it.
+  form->modalQuit = false;
+  RunLoop([form] { return form->modalQuit || S().quit; });
+}
+
+void platform::ModalQuit(ControlPeer* form) {
+  form->modalQuit = true;
+}
+
+void platform::ModalEnd(ControlPeer* form) {
+  form->modal = false;
+  Erase(S().modal, form);
+  ControlPeer* previous = std::exchange(form->activeBeforeModal, nullptr);
+  if (previous != nullptr && Shown(previous)) {
+    Activate(previous);
+  }
+}
+
+void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline, bool) {
+  form->outline = outline;
+}
+
+// ---------------------------------------------------------------------------
+// The controls' own parts
+
+void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
+  label->text = caption;
+}
+
+Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
+  // Every character half the font's em wide; a line the em and a quarter.
+  const int em = std::abs(peer->look.fontHeight);
+  const auto characters =
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  return {static_cast<int>(characters) * std::max(1, em / 2), em + em / 4};
+}
+
+void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel) {
+  panel->text = caption;
+  panel->bevel = bevel;
+}
+
+void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
+  panel->statusBar = statusBar;
+}
+
+void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
+  panel->announcements.push_back(lines);
+}
+
+std::string platform::EditText(const ControlPeer* edit) {
+  return edit->text;
+}
+
+void platform::SetEditText(ControlPeer* edit, const std::string& text) {
+  edit->text = text;
+}
+
+void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
+  edit->maxLength = maxLength;
+}
+
+void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
+  edit->readOnly = readOnly;
+}
+
+void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
+                            TBevelCut outer, TBevelCut inner) {
+  edit->editBorder = border;
+  edit->bevelKind = kind;
+  edit->bevelOuter = outer;
+  edit->bevelInner = inner;
+}
+
+void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
+  edit->marginLeft = left;
+  edit->marginRight = right;
+}
+
+void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) {
+  box->text = caption;
+}
+
+bool platform::CheckBoxChecked(const ControlPeer* box) {
+  return box->checked;
+}
+
+void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
+  if (box->checked == checked) {
+    return;
+  }
+  box->checked = checked;
+  PlatformEvents::Clicked(box->control);
+}
+
+void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
+  button->text = caption;
+}
+
+void platform::SetButtonFlat(ControlPeer* button, bool flat) {
+  button->flat = flat;
+}
+
+void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
+  button->glyph = strip;
+  button->glyphCount = count;
+}
+
+void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
+  image->picture = picture;
+}
+
+void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,
+                            TColor brushColor) {
+  shape->shape = type;
+  shape->penColor = penColor;
+  shape->penWidth = penWidth;
+  shape->brushColor = brushColor;
+}
+
+void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
+  box->frame = width;
+}
+
+int platform::ScrollBarExtent(const ControlPeer*) {
+  return S().barExtent;
+}
+
+void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
+                                   bool horizontalShown, const Rect& verticalBar,
+                                   bool verticalShown) {
+  box->view = view;
+  box->barBounds[0] = horizontalBar;
+  box->barBounds[1] = verticalBar;
+  box->barShown[0] = horizontalShown;
+  box->barShown[1] = verticalShown;
+}
+
+void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
+  box->bars[vertical] = {maximum, page, position};
+}
+
+bool platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
+  if (!S().scrollViewMovesContent) {
+    return false;
+  }
+  box->scrolled[vertical] += delta;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+
+TimerPeer* platform::CreateTimer(TTimer* timer) {
+  auto* peer = new TimerPeer(timer);
+  S().timers.push_back(peer);
+  return peer;
+}
+
+void platform::StartTimer(TimerPeer* timer, int milliseconds) {
+  if (milliseconds <= 0) {
+    Violation("a timer started with no interval");
+    return;
+  }
+  timer->running = true;
+  timer->interval = milliseconds;
+  timer->due = S().now + milliseconds;
+  timer->started = ++S().starts;
+}
+
+void platform::StopTimer(TimerPeer* timer) {
+  timer->running = false;
+}
+
+void platform::DestroyTimer(TimerPeer* timer) {
+  if (timer->destroyed) {
+    Violation("a timer destroyed twice");
+  }
+  timer->running = false;
+  timer->destroyed = true;
+  if (HandlerDepth() > 0) {
+    S().deferredTimers.push_back(timer);
+  } else {
+    Delete(timer);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
+  const auto found = S().pictures.find(path);
+  return found != S().pictures.end() ? found->second : nullptr;
+}
+
+Size platform::PictureSize(const PictureData& picture) {
+  return picture.size;
+}
+
+}  // namespace vcl
+
+namespace fake {
+
+using vcl::ControlPeer;
+using vcl::PlatformEvents;
+using vcl::S;
+
+void Reset() {
+  vcl::State& s = S();
+  for (ControlPeer* peer : s.peers) {
+    delete peer;
+  }
+  for (vcl::TimerPeer* timer : s.timers) {
+    delete timer;
+  }
+  s = vcl::State();
+}
+
+int LivePeers() {
+  return static_cast<int>(S().peers.size());
+}
+
+int LiveTimers() {
+  return static_cast<int>(S().timers.size());
+}
+
+int PendingDeletions() {
+  return static_cast<int>(S().deferred.size() + S().deferredTimers.size());
+}
+
+std::vector<std::string> TakeViolations() {
+  return std::exchange(S().violations, {});
+}
+
+void SetScrollViewMovesContent(bool moves) {
+  S().scrollViewMovesContent = moves;
+}
+
+void SetScrollBarExtent(int extent) {
+  S().barExtent = extent;
+}
+
+void SetWorkArea(const vcl::platform::Rect& area) {
+  S().hasWorkArea = true;
+  S().workArea = area;
+}
+
+void SetNoWorkArea() {
+  S().hasWorkArea = false;
+}
+
+void AddPicture(const std::string& path, int width, int height) {
+  S().pictures[path] = std::make_shared<const vcl::PictureData>(
+      vcl::PictureData{path, vcl::platform::Size{width, height}});
+}
+
+ControlPeer* PeerOf(const vcl::TControl* control) {
+  return control->Peer();
+}
+
+std::vector<vcl::TControl*> TabChain(const vcl::TControl* from) {
+  std::vector<vcl::TControl*> chain;
+  const ControlPeer* start = from->Peer();
+  const ControlPeer* window = vcl::WindowOf(start);
+  const ControlPeer* peer = start;
+  do {
+    if (peer->control != nullptr && peer->tabStop && vcl::WindowOf(peer) == window) {
+      chain.push_back(peer->control);
+    }
+    peer = peer->tabNext;
+  } while (peer != start);
+  return chain;
+}
+
+vcl::TControl* FocusedControl() {
+  return S().focus != nullptr ? S().focus->control : nullptr;
+}
+
+vcl::TForm* ActiveWindow() {
+  return S().active != nullptr ? dynamic_cast<vcl::TForm*>(S().active->control) : nullptr;
+}
+
+std::vector<Box> TakeBoxes() {
+  return std::exchange(S().boxes, {});
+}
+
+std::vector<ControlPeer*> WindowsBottomUp() {
+  return S().windows;
+}
+
+bool Click(vcl::TControl* control) {
+  ControlPeer* peer = control->Peer();
+  if (!vcl::Reachable(peer)) {
+    return false;
+  }
+  vcl::Activate(vcl::WindowOf(peer));
+  switch (peer->kind) {
+    case vcl::platform::PeerKind::kEdit:
+      vcl::platform::SetFocus(peer);
+      break;
+    case vcl::platform::PeerKind::kCheckBox:
+      vcl::platform::SetFocus(peer);
+      if (peer->control != nullptr) {
+        vcl::platform::SetCheckBoxChecked(peer, !peer->checked);
+      }
+      break;
+    case vcl::platform::PeerKind::kSpeedButton:
+      PlatformEvents::Clicked(control);
+      break;
+    default:
+      break;
+  }
+  vcl::BackInLoop();
+  return true;
+}
+
+bool PressKey(uint16_t key, vcl::TShiftState shift) {
+  ControlPeer* peer = S().focus;
+  if (peer == nullptr || !vcl::Reachable(peer)) {
+    return false;
+  }
+  const bool consumed = PlatformEvents::KeyDown(peer->control, key, shift);
+  if (!consumed && key == vcl::VK_TAB && S().focus == peer) {
+    vcl::MoveFocusAlongChain((shift & vcl::ssShift) == 0);
+  }
+  vcl::BackInLoop();
+  return true;
+}
+
+bool TurnWheel(vcl::TControl* control, int horizontal, int vertical) {
+  if (!vcl::Reachable(control->Peer())) {
+    return false;
+  }
+  const bool consumed = PlatformEvents::Wheel(control, horizontal, vertical);
+  vcl::BackInLoop();
+  return consumed;
+}
+
+void MoveScrollBar(vcl::TScrollBox* box, bool vertical, int position) {
+  ControlPeer* peer = box->Peer();
+  vcl::ScrollBarState& bar = peer->bars[vertical];
+  // The user moves a bar within its range.
+  bar.position = std::clamp(position, 0, bar.maximum);
+  PlatformEvents::ScrollBarMoved(box, vertical, bar.position);
+  vcl::BackInLoop();
+}
+
+void ResizeWindow(vcl::TForm* form, int width, int height) {
+  ControlPeer* peer = form->Peer();
+  peer->bounds.width = width;
+  peer->bounds.height = height;
+  PlatformEvents::Resized(form);
+  vcl::BackInLoop();
+}
+
+bool RequestClose(vcl::TForm* form) {
+  if (!vcl::Reachable(form->Peer())) {
+    return false;
+  }
+  PlatformEvents::CloseRequested(form);
+  vcl::BackInLoop();
+  return true;
+}
+
+void Elapse(int milliseconds) {
+  vcl::State& s = S();
+  const long long end = s.now + milliseconds;
+  for (;;) {
+    vcl::TimerPeer* next = nullptr;
+    for (vcl::TimerPeer* timer : s.timers) {
+      if (timer->running && timer->due <= end &&
+          (next == nullptr || timer->due < next->due ||
+           (timer->due == next->due && timer->started < next->started))) {
+        next = timer;
+      }
+    }
+    if (next == nullptr) {
+      break;
+    }
+    s.now = next->due;
+    next->due += next->interval;
+    PlatformEvents::TimerTicked(next->timer);
+    vcl::BackInLoop();
+  }
+  s.now = end;
+}
+
+long long Now() {
+  return S().now;
+}
+
+void Post(std::function<void()> action) {
+  S().posted.push_back(std::move(action));
+}
+
+int WaitingActions() {
+  return static_cast<int>(S().posted.size());
+}
+
+}  // namespace fake
