@@ -356,6 +356,13 @@ void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
   peer->cursor = cursor;
 }
 
+void platform::SetText(ControlPeer* peer, const std::string& text) {
+  peer->text = text;
+  if (peer->kind == PeerKind::kEdit) {
+    peer->caret = static_cast<int>(text.size());
+  }
+}
+
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
   peer->toolTip = text;
 }
@@ -442,10 +449,6 @@ bool platform::Focused(const ControlPeer* peer) {
 // ---------------------------------------------------------------------------
 // Windows
 
-void platform::SetCaption(ControlPeer* form, const std::string& caption) {
-  form->text = caption;
-}
-
 void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
   form->borderStyle = style;
 }
@@ -505,10 +508,6 @@ void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion
 // ---------------------------------------------------------------------------
 // The controls' own parts
 
-void platform::SetLabelCaption(ControlPeer* label, const std::string& caption) {
-  label->text = caption;
-}
-
 Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   // Every character half the font's em wide; a line the em and a quarter.
   const int em = std::abs(peer->look.fontHeight);
@@ -517,8 +516,7 @@ Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   return {static_cast<int>(characters) * std::max(1, em / 2), em + em / 4};
 }
 
-void platform::SetPanelFace(ControlPeer* panel, const std::string& caption, TBevelCut bevel) {
-  panel->text = caption;
+void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
   panel->bevel = bevel;
 }
 
@@ -534,16 +532,16 @@ std::string platform::EditText(const ControlPeer* edit) {
   return edit->text;
 }
 
-void platform::SetEditText(ControlPeer* edit, const std::string& text) {
-  edit->text = text;
-}
-
 void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
   edit->maxLength = maxLength;
 }
 
 void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
   edit->readOnly = readOnly;
+}
+
+void platform::SetEditCaret(ControlPeer* edit, int position) {
+  edit->caret = std::clamp(position, 0, static_cast<int>(edit->text.size()));
 }
 
 void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
@@ -559,10 +557,6 @@ void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
   edit->marginRight = right;
 }
 
-void platform::SetCheckBoxCaption(ControlPeer* box, const std::string& caption) {
-  box->text = caption;
-}
-
 bool platform::CheckBoxChecked(const ControlPeer* box) {
   return box->checked;
 }
@@ -573,10 +567,6 @@ void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
   }
   box->checked = checked;
   PlatformEvents::Clicked(box->control);
-}
-
-void platform::SetButtonCaption(ControlPeer* button, const std::string& caption) {
-  button->text = caption;
 }
 
 void platform::SetButtonFlat(ControlPeer* button, bool flat) {

@@ -101,6 +101,8 @@ class ControlPeer {
   // An edit box.
   int maxLength = 0;
   bool readOnly = false;
+  // Where the caret stands, in bytes of the text.
+  int caret = 0;
   TBorderStyle editBorder = bsSingle;
   TBevelKind bevelKind = bkNone;
   TBevelCut bevelOuter = bvNone;
