@@ -751,6 +751,71 @@ def check_said_alone(reader, fragments, said):
         at = found + len(fragment)
 
 
+# The face of the focused answer box.
+SKY_BLUE = (166, 202, 240)
+# A long negative answer: wider than its box, so that the box can show only
+# its beginning or its end.
+LONG_NEGATIVE = "-1234567,5"
+
+
+def check_box_in_sight(shot, box, screen, what):
+    """The empty, focused answer box is wholly on the screen and not covered:
+    its face shows across its width (a box beyond the work area's edge is
+    hidden there even when its place lies on the screen)."""
+    x, y, width, height = box
+    check(x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1],
+          f"{what} at {box} lies beyond the {screen[0]}x{screen[1]} screen")
+    # Past the caret at the left, short of the bevel at the right.
+    for share in (0.15, 0.5, 0.85):
+        column = x + round(width * share)
+        _, _, pixel = h.read_rgb(shot, (column, y + height // 2, 1, 1))
+        check(tuple(pixel) == SKY_BLUE,
+              f"{what} at {box}: pixel {column},{y + height // 2} is {tuple(pixel)}, "
+              f"not the box's face")
+
+
+def check_shows_its_sign(shot, box, scale, what):
+    """The judged box without the focus shows the beginning of its text: in
+    its first columns of text a minus sign inks a row or two, the strokes of
+    a digit most rows."""
+    x, y, width, height = box
+    # The bevel and the margin: four design pixels.
+    first = x + round(4 * scale)
+    w, hgt, data = h.read_rgb(shot, (first, y + 1, round(5 * scale), height - 2))
+    inked = 0
+    for row in range(hgt):
+        line = data[row * w * 3:(row + 1) * w * 3]
+        if any(sum(line[i:i + 3]) < 330 for i in range(0, len(line), 3)):
+            inked += 1
+    check(1 <= inked <= round(3 * scale),
+          f"{what} at {box} starts with ink in {inked} rows: not with the minus sign")
+
+
+def small_screen(session):
+    """A pupil on a 1280x800 screen at 150 %, where the work area is narrower
+    than three cards: each card's answer box is wholly in sight when it takes
+    the focus, and a judged long negative answer shows its sign."""
+    session.launch("9", "2", "6", extra_env={"QT_SCALE_FACTOR": "1.5"})
+    window = MainWindow(session)
+    window.wait_open_card(1)
+    frame = h.extents(window.frame)
+    session.scale = session.width / frame[2]
+    check(abs(session.scale - 1.5) < 0.01, f"the window is {frame} on a {session.width} screen")
+    screen = (session.width, session.height)
+    boxes = []
+    for number in range(1, 7):
+        box, _ = window.wait_open_card(number)
+        boxes.append(box)
+        shot = session.screenshot(f"card-{number}")
+        check_box_in_sight(shot, session.on_screen(box), screen, f"card {number}'s answer box")
+        if number == 6:
+            check_shows_its_sign(shot, session.on_screen(boxes[4]), session.scale,
+                                 f"card 5's answer {LONG_NEGATIVE}")
+        window.answer(box, LONG_NEGATIVE if number == 5 else "")
+        if number == 5:
+            check(h.text_of(box) == LONG_NEGATIVE, f"card 5 holds {h.text_of(box)!r}")
+
+
 def check_sharp_picture(shot, area, picture, frames):
     """The screen shows the sharp @2x picture, not the 1x one enlarged."""
     resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
@@ -812,6 +877,7 @@ SCENARIOS = {
     "help_box": (help_box, "1280x800x24"),
     "exit_button": (exit_button, "1280x800x24"),
     "high_density": (high_density, "2560x1600x24"),
+    "small_screen": (small_screen, "1280x800x24"),
     "screen_reader": (screen_reader, "1280x800x24"),
 }
 

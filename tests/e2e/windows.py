@@ -957,6 +957,28 @@ def high_density(session):
     close_settings(session, dialog)
 
 
+def small_screen(session):
+    """A pupil on a 1280x800 screen at 144 dots per inch, where the work area
+    is narrower than three cards: each card's answer box is wholly in sight
+    when it takes the focus, and a judged long negative answer shows its
+    sign."""
+    session.launch("9", "2", "6")
+    window = MainWindow(session)
+    window.wait_fills_screen()
+    screen = (session.width, session.height)
+    for number in range(1, 7):
+        card, _ = window.wait_open_card(number)
+        shot = session.screenshot(f"card-{number}")
+        s.check_box_in_sight(shot, card.answer.box, screen, f"card {number}'s answer box")
+        if number == 6:
+            judged = window.read().cards()[4]
+            s.check_shows_its_sign(shot, judged.answer.box, session.scale,
+                                   f"card 5's answer {s.LONG_NEGATIVE}")
+        judged = window.answer(number, s.LONG_NEGATIVE if number == 5 else "")
+        check(judged.typed == (s.LONG_NEGATIVE if number == 5 else ""),
+              f"card {number} holds {judged.typed!r}")
+
+
 def prefix_state(session):
     """The prefix's files outside wine's own folder (size and time of each)
     and its registry, key by key, without the times wine stamps on keys."""
@@ -1462,6 +1484,7 @@ SCENARIOS = {
     "layout_pixels": (layout_pixels, "1280x800x24", 96),
     "high_density": (high_density, "2560x1600x24", 192),
     "density_144": (high_density, "1920x1200x24", 144),
+    "small_screen": (small_screen, "1280x800x24", 144),
     "writes_nothing": (writes_nothing, "1280x800x24", 96),
 }
 
