@@ -9,6 +9,8 @@ namespace vcl {
 
 TControl::TControl(TComponent* owner, ControlPeer* peer) : TComponent(owner), peer_(peer) {
   platform::BindPeer(peer_, this);
+  // The platform's object starts where the control does, at no size.
+  platform::SetBounds(peer_, {});
   font_.OnChange = [this] {
     if (!adoptingFont_) {
       parentFont_ = false;
@@ -70,26 +72,14 @@ void TControl::SetParent(TWinControl* parent) {
   parent->ControlChanged(this);
 }
 
-int TControl::Left() const {
-  return platform::Bounds(peer_).left;
-}
 void TControl::SetLeft(int left) {
   SetBounds(left, Top(), Width(), Height());
-}
-int TControl::Top() const {
-  return platform::Bounds(peer_).top;
 }
 void TControl::SetTop(int top) {
   SetBounds(Left(), top, Width(), Height());
 }
-int TControl::Width() const {
-  return platform::Bounds(peer_).width;
-}
 void TControl::SetWidth(int width) {
   SetBounds(Left(), Top(), width, Height());
-}
-int TControl::Height() const {
-  return platform::Bounds(peer_).height;
 }
 void TControl::SetHeight(int height) {
   SetBounds(Left(), Top(), Width(), height);
@@ -104,9 +94,16 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::PlaceControl(int left, int top, int width, int height) {
-  if (!platform::SetBounds(peer_, {left, top, std::max(0, width), std::max(0, height)})) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (left == left_ && top == top_ && width == width_ && height == height_) {
     return;
   }
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  platform::SetBounds(peer_, {left_, top_, width_, height_});
   // A hidden control may hear of its new size only when it is shown; the
   // layout of its children must follow at once.
   if (windowed_) {
@@ -115,10 +112,10 @@ void TControl::PlaceControl(int left, int top, int width, int height) {
 }
 
 int TControl::ClientWidth() const {
-  return platform::ClientSize(peer_).width;
+  return ClientExtent(false);
 }
 int TControl::ClientHeight() const {
-  return platform::ClientSize(peer_).height;
+  return ClientExtent(true);
 }
 
 void TControl::SetVisible(bool visible) {

@@ -99,13 +99,13 @@ class TControl : public TComponent {
   // Places the control in a parent; a visible control is then shown.
   void SetParent(TWinControl* parent);
 
-  int Left() const;
+  int Left() const { return left_; }
   void SetLeft(int left);
-  int Top() const;
+  int Top() const { return top_; }
   void SetTop(int top);
-  int Width() const;
+  int Width() const { return width_; }
   void SetWidth(int width);
-  int Height() const;
+  int Height() const { return height_; }
   void SetHeight(int height);
   void SetBounds(int left, int top, int width, int height);
   // The size of the area in which children are placed.
@@ -172,8 +172,12 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;
   friend class TForm;
+  friend class TScrollBox;
   friend class PlatformEvents;
   virtual void ApplyVisibility();
+  // The client area's size in one direction: the control's own, a scroll
+  // box's view.
+  virtual int ClientExtent(bool vertical) const { return vertical ? height_ : width_; }
   void RememberAnchorDistances();
   // The window no longer counts this control, or one inside it, as the one
   // that last received the focus.
@@ -188,6 +192,13 @@ class TControl : public TComponent {
   // and the platform's reports about it handled.
   bool windowed_ = false;
   TWinControl* parent_ = nullptr;
+  // The bounds, in the parent's client area (a scroll box's visible part),
+  // a window's on the screen; the window system may move and size a window
+  // (PlatformEvents::Placed).
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
   // A window is shown only on request; a control shows once it has a parent.
   bool visible_ = true;
   bool enabled_ = true;
@@ -494,6 +505,7 @@ class TScrollBox : public TWinControl {
   friend class PlatformEvents;
   void ControlChanged(TControl* control) override;
   void BoundsChanged() override;
+  int ClientExtent(bool vertical) const override { return view_[vertical]; }
   // Ranges, scroll bars and visible part after any change of the box or of
   // its children; positions are limited to the new ranges.
   void UpdateScrolling();
@@ -505,6 +517,8 @@ class TScrollBox : public TWinControl {
   // Index 0 is the horizontal direction, 1 the vertical one.
   int range_[2] = {0, 0};
   int position_[2] = {0, 0};
+  // The view's size, within the frame and the bars shown.
+  int view_[2] = {0, 0};
   int frame_ = 2;
   bool updating_ = false;
   TControlScrollBar vert_{this, true};

@@ -11,6 +11,8 @@ TForm::TForm(TComponent* owner)
   // A window is shown only on request.
   visible_ = false;
   SetColor(clBtnFace);
+  // A new window's usual size, until the program gives it its own.
+  SetBounds(0, 0, 640, 480);
 }
 
 TForm::~TForm() {

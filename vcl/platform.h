@@ -146,14 +146,11 @@ void DestroyPeer(ControlPeer* peer);
 // takes it out and hides it when parent is null. Shows nothing by itself.
 void SetParent(ControlPeer* peer, ControlPeer* parent);
 
-// The control's rectangle (see the conventions).
-Rect Bounds(const ControlPeer* peer);
-// Moves and sizes the control; returns whether anything changed. A negative
-// size counts as 0. A platform may report Resized during the call.
-bool SetBounds(ControlPeer* peer, const Rect& bounds);
-// The size of the area in which children are placed: the whole control,
-// but a scroll box's view.
-Size ClientSize(const ControlPeer* peer);
+// Moves and sizes the control to its rectangle (see the conventions), which
+// the control keeps: a control is exactly where it was put, a scroll box's
+// view where PlaceScrollBoxParts put it. Only the window system moves or
+// sizes a window on its own, and the platform then reports Placed.
+void SetBounds(ControlPeer* peer, const Rect& bounds);
 
 void SetVisible(ControlPeer* peer, bool visible);
 // Whether the control is on the screen: shown, and its parents too.
@@ -306,9 +303,9 @@ void PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizon
 void SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position);
 // Moves the view over the content by delta pixels in one direction
 // (positive: towards the end), so that every control in it moves by -delta
-// and its Bounds stay measured from the visible part. False when the
-// platform does not move the content as a whole: the controls are then
-// moved one by one.
+// on the screen, where the controls' bounds, measured from the visible part,
+// now say. False when the platform does not move the content as a whole:
+// the controls are then moved one by one (SetBounds).
 bool ScrollView(ControlPeer* box, bool vertical, int delta);
 
 // ---------------------------------------------------------------------------
@@ -342,8 +339,9 @@ Size PictureSize(const PictureData& picture);
 // only if it is still bound.
 class PlatformEvents {
  public:
-  // The size of the control or of its client area may have changed.
-  static void Resized(TControl* control);
+  // The window system moved or sized a window (a form) on its own: these
+  // are its bounds now, in logical pixels.
+  static void Placed(TControl* form, const platform::Rect& bounds);
   // The control received the keyboard focus.
   static void FocusReceived(TControl* control);
   // A key went down in the control; key is the virtual-key number (0 for a

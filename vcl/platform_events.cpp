@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "controls.h"
 #include "forms.h"
 #include "internal.h"
@@ -5,9 +7,14 @@
 
 namespace vcl {
 
-void PlatformEvents::Resized(TControl* control) {
-  if (control->windowed_) {
-    static_cast<TWinControl*>(control)->BoundsChanged();
+void PlatformEvents::Placed(TControl* form, const platform::Rect& bounds) {
+  const bool resized = bounds.width != form->width_ || bounds.height != form->height_;
+  form->left_ = bounds.left;
+  form->top_ = bounds.top;
+  form->width_ = std::max(0, bounds.width);
+  form->height_ = std::max(0, bounds.height);
+  if (resized && form->windowed_) {
+    static_cast<TWinControl*>(form)->BoundsChanged();
   }
 }
 

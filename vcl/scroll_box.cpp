@@ -87,6 +87,8 @@ void TScrollBox::UpdateScrolling() {
     vertical = range_[1] > areaHeight - (horizontal ? extent : 0);
     const int viewWidth = std::max(0, areaWidth - (vertical ? extent : 0));
     const int viewHeight = std::max(0, areaHeight - (horizontal ? extent : 0));
+    view_[0] = viewWidth;
+    view_[1] = viewHeight;
     platform::PlaceScrollBoxParts(Peer(), {frame_, frame_, viewWidth, viewHeight},
                                   {frame_, frame_ + viewHeight, viewWidth, extent}, horizontal,
                                   {frame_ + viewWidth, frame_, extent, viewHeight}, vertical);
@@ -108,12 +110,15 @@ void TScrollBox::ScrollTo(bool vertical, int position) {
   position_[vertical] = position;
   // Scrolling moves the children, so that their positions stay measured
   // from the visible part: all at once where the platform can.
-  if (delta != 0 && !platform::ScrollView(Peer(), vertical, delta)) {
+  if (delta != 0) {
+    const bool whole = platform::ScrollView(Peer(), vertical, delta);
     for (int i = 0; i < ControlCount(); ++i) {
-      ControlPeer* child = Controls(i)->Peer();
-      platform::Rect bounds = platform::Bounds(child);
-      (vertical ? bounds.top : bounds.left) -= delta;
-      platform::SetBounds(child, bounds);
+      TControl* child = Controls(i);
+      (vertical ? child->top_ : child->left_) -= delta;
+      if (!whole) {
+        platform::SetBounds(child->peer_,
+                            {child->left_, child->top_, child->width_, child->height_});
+      }
     }
   }
   platform::SetScrollBar(Peer(), vertical, MaxPosition(vertical),

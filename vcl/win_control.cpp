@@ -30,9 +30,6 @@ std::vector<TWinControl*> TWinControl::TabList(const std::vector<TControl*>& con
 }
 
 TWinControl::TWinControl(TComponent* owner, ControlPeer* peer) : TControl(owner, peer) {
-  const platform::Size client = platform::ClientSize(peer);
-  clientWidth_ = client.width;
-  clientHeight_ = client.height;
   windowed_ = true;
 }
 
@@ -292,14 +289,15 @@ void TWinControl::ClientResized(int oldWidth, int oldHeight) {
 }
 
 void TWinControl::SyncClientSize() {
-  const platform::Size client = platform::ClientSize(peer_);
-  if (client.width == clientWidth_ && client.height == clientHeight_) {
+  const int width = ClientWidth();
+  const int height = ClientHeight();
+  if (width == clientWidth_ && height == clientHeight_) {
     return;
   }
   const int oldWidth = clientWidth_;
   const int oldHeight = clientHeight_;
-  clientWidth_ = client.width;
-  clientHeight_ = client.height;
+  clientWidth_ = width;
+  clientHeight_ = height;
   ClientResized(oldWidth, oldHeight);
 }
 

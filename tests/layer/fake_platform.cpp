@@ -12,8 +12,6 @@ namespace vcl {
 
 ControlPeer::ControlPeer(platform::PeerKind kind)
     : kind(kind),
-      // A size of the platform's own, until the control sets its bounds.
-      bounds{0, 0, 100, 30},
       tabStop(kind == platform::PeerKind::kEdit || kind == platform::PeerKind::kCheckBox) {}
 
 namespace {
@@ -298,33 +296,13 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   }
 }
 
-Rect platform::Bounds(const ControlPeer* peer) {
-  Rect bounds = peer->bounds;
-  if (peer->parent != nullptr) {
-    bounds.left -= peer->parent->scrolled[0];
-    bounds.top -= peer->parent->scrolled[1];
-  }
-  return bounds;
-}
-
-bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
+void platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
   Rect wanted{bounds.left, bounds.top, std::max(0, bounds.width), std::max(0, bounds.height)};
   if (peer->parent != nullptr) {
     wanted.left += peer->parent->scrolled[0];
     wanted.top += peer->parent->scrolled[1];
   }
-  if (wanted == peer->bounds) {
-    return false;
-  }
   peer->bounds = wanted;
-  return true;
-}
-
-Size platform::ClientSize(const ControlPeer* peer) {
-  if (peer->kind == PeerKind::kScrollBox) {
-    return {peer->view.width, peer->view.height};
-  }
-  return {peer->bounds.width, peer->bounds.height};
 }
 
 void platform::SetVisible(ControlPeer* peer, bool visible) {
@@ -821,7 +799,7 @@ void ResizeWindow(vcl::TForm* form, int width, int height) {
   ControlPeer* peer = form->Peer();
   peer->bounds.width = width;
   peer->bounds.height = height;
-  PlatformEvents::Resized(form);
+  PlatformEvents::Placed(form, peer->bounds);
   vcl::BackInLoop();
 }
 

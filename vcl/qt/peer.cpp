@@ -126,28 +126,13 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   }
 }
 
-platform::Rect platform::Bounds(const ControlPeer* peer) {
-  QRect bounds = peer->widget->geometry();
-  if (peer->scrolled != nullptr) {
-    bounds = peer->scrolled->Geometry(peer->widget).translated(peer->scrolled->pos());
-  }
-  return {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
-}
-
-bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
+void platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
   QRect geometry(bounds.left, bounds.top, std::max(0, bounds.width), std::max(0, bounds.height));
   if (peer->scrolled != nullptr) {
-    return peer->scrolled->SetGeometry(peer->widget, geometry.translated(-peer->scrolled->pos()));
+    peer->scrolled->SetGeometry(peer->widget, geometry.translated(-peer->scrolled->pos()));
+  } else if (peer->widget->geometry() != geometry) {
+    peer->widget->setGeometry(geometry);
   }
-  if (peer->widget->geometry() == geometry) {
-    return false;
-  }
-  peer->widget->setGeometry(geometry);
-  return true;
-}
-
-platform::Size platform::ClientSize(const ControlPeer* peer) {
-  return {peer->view->width(), peer->view->height()};
 }
 
 void platform::SetVisible(ControlPeer* peer, bool visible) {

@@ -133,8 +133,15 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   switch (type) {
+    case QEvent::Move:
     case QEvent::Resize:
-      PlatformEvents::Resized(control);
+      // The window manager may place and size a window otherwise than asked
+      // (maximised, kept on the screen); a control is where it was put.
+      if (widget->isWindow()) {
+        const QRect geometry = widget->geometry();
+        PlatformEvents::Placed(control,
+                               {geometry.x(), geometry.y(), geometry.width(), geometry.height()});
+      }
       return false;
     case QEvent::FocusIn:
       PlatformEvents::FocusReceived(control);
@@ -508,16 +515,16 @@ QRect ScrollContentWidget::Geometry(const QWidget* widget) const {
   return group != nullptr ? widget->geometry().translated(group->pos()) : widget->geometry();
 }
 
-bool ScrollContentWidget::SetGeometry(QWidget* widget, const QRect& geometry) {
+void ScrollContentWidget::SetGeometry(QWidget* widget, const QRect& geometry) {
   if (Geometry(widget) == geometry) {
-    return false;
+    return;
   }
   if (ControlGroup* group = GroupOf(widget)) {
     const QRect box = BoxWith(group, widget, geometry);
     if (group->geometry().contains(box) || Free(box, group, nullptr)) {
       Fit(group, box);
       widget->setGeometry(geometry.translated(-group->pos()));
-      return true;
+      return;
     }
     Dissolve(group);
   }
@@ -528,7 +535,6 @@ bool ScrollContentWidget::SetGeometry(QWidget* widget, const QRect& geometry) {
   } else {
     ClearAbove(widget);
   }
-  return true;
 }
 
 QList<QWidget*> ScrollContentWidget::Widgets() const {

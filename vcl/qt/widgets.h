@@ -279,9 +279,9 @@ class ScrollContentWidget : public QWidget {
   void Place(QWidget* widget);
   // The widget's place in the content.
   QRect Geometry(const QWidget* widget) const;
-  // Moves or resizes the widget; false when it already lay there. A panel on
-  // top of the content with nothing on it yet joins a group here.
-  bool SetGeometry(QWidget* widget, const QRect& geometry);
+  // Moves or resizes the widget. A panel on top of the content with nothing
+  // on it yet joins a group here.
+  void SetGeometry(QWidget* widget, const QRect& geometry);
   // The controls' widgets, from the bottom of the stacking order to the top.
   QList<QWidget*> Widgets() const;
   // Puts the widget above all others, or right below the sibling.

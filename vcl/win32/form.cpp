@@ -130,29 +130,34 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return false;
     }
     case WM_MOVE: {
-      // The window system may place the window elsewhere than asked.
+      // The window system may place the window elsewhere than asked; a
+      // place that rounds to where the window is keeps its logical value.
       const int x = static_cast<short>(LOWORD(lParam));
       const int y = static_cast<short>(HIWORD(lParam));
-      if (!IsIconic(hwnd)) {
+      if (control != nullptr && !IsIconic(hwnd)) {
+        platform::Rect bounds = win32::BoundsOf(this);
         if (win32::ToDevice(bounds.left) != x) {
           bounds.left = win32::ToLogical(x);
         }
         if (win32::ToDevice(bounds.top) != y) {
           bounds.top = win32::ToLogical(y);
         }
+        PlatformEvents::Placed(control, bounds);
       }
       return false;
     }
     case WM_SIZE:
-      if (wParam != SIZE_MINIMIZED) {
+      if (control != nullptr && wParam != SIZE_MINIMIZED) {
         const int width = LOWORD(lParam);
         const int height = HIWORD(lParam);
+        platform::Rect bounds = win32::BoundsOf(this);
         if (win32::ToDevice(bounds.width) != width) {
           bounds.width = win32::ToLogical(width);
         }
         if (win32::ToDevice(bounds.height) != height) {
           bounds.height = win32::ToLogical(height);
         }
+        PlatformEvents::Placed(control, bounds);
       }
       return false;
     default:
@@ -233,7 +238,7 @@ bool platform::WorkArea(const ControlPeer* form, Rect* area) {
   if (form->hwnd != nullptr) {
     screen = MonitorFromWindow(form->hwnd, MONITOR_DEFAULTTOPRIMARY);
   } else {
-    const RECT place = win32::ToDevice(form->bounds);
+    const RECT place = win32::ToDevice(win32::BoundsOf(form));
     screen = MonitorFromRect(&place, MONITOR_DEFAULTTOPRIMARY);
   }
   MONITORINFO monitor{};

@@ -208,13 +208,6 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
         return 1;
       }
       break;
-    case WM_SIZE: {
-      const LRESULT done = Fallback(hwnd, message, wParam, lParam, fallback);
-      if (peer->control != nullptr) {
-        PlatformEvents::Resized(peer->control);
-      }
-      return done;
-    }
     case WM_SETFOCUS: {
       const LRESULT done = Fallback(hwnd, message, wParam, lParam, fallback);
       if (peer->control != nullptr && TakesFocus(peer)) {
@@ -352,10 +345,17 @@ HBRUSH ControlPeer::BackBrush() {
 
 namespace win32 {
 
+platform::Rect BoundsOf(const ControlPeer* peer) {
+  if (const TControl* control = peer->control) {
+    return {control->Left(), control->Top(), control->Width(), control->Height()};
+  }
+  return peer->bounds;
+}
+
 // Moves the window to the logical rectangle: a control within its parent's
 // client area, a window with its client area there on the screen.
 void PlaceNow(ControlPeer* peer) {
-  RECT rect = win32::ToDevice(peer->bounds);
+  RECT rect = win32::ToDevice(BoundsOf(peer));
   if (peer->kind == platform::PeerKind::kForm) {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_EXSTYLE));
@@ -419,7 +419,7 @@ namespace {
 // A child window of the class at the peer's bounds, hidden.
 HWND CreateChild(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                  HWND parent, void* parameter) {
-  const RECT area = ToDevice(peer->bounds);
+  const RECT area = ToDevice(BoundsOf(peer));
   return CreateWindowExW(exStyle, className, peer->text.c_str(),
                          (style | WS_CHILD | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE,
                          area.left, area.top, area.right - area.left, area.bottom - area.top,
@@ -448,7 +448,7 @@ HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style
 }
 
 HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND owner) {
-  RECT area = ToDevice(peer->bounds);
+  RECT area = ToDevice(BoundsOf(peer));
   AdjustWindowRectEx(&area, style, FALSE, exStyle);
   // The window takes its size from the start, also one larger than the
   // screen (its peer answers WM_GETMINMAXINFO).
@@ -884,26 +884,10 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   }
 }
 
-platform::Rect platform::Bounds(const ControlPeer* peer) {
-  return peer->bounds;
-}
-
-bool platform::SetBounds(ControlPeer* peer, const Rect& bounds) {
-  const Rect wanted{bounds.left, bounds.top, std::max(0, bounds.width), std::max(0, bounds.height)};
-  if (wanted == peer->bounds) {
-    return false;
-  }
-  peer->bounds = wanted;
+void platform::SetBounds(ControlPeer* peer, const Rect&) {
+  // The control holds its bounds, which the window takes now or when it is
+  // made (BoundsOf).
   win32::PlaceWindow(peer);
-  return true;
-}
-
-platform::Size platform::ClientSize(const ControlPeer* peer) {
-  // A scroll box's view is placed within the box's frame and bars.
-  if (peer->kind == PeerKind::kScrollBox) {
-    return win32::ScrollBoxClientSize(peer);
-  }
-  return {peer->bounds.width, peer->bounds.height};
 }
 
 void platform::SetVisible(ControlPeer* peer, bool visible) {

@@ -63,7 +63,9 @@ class ControlPeer {
   // The bound control; null before BindPeer and after DestroyPeer.
   TControl* control = nullptr;
   ControlPeer* parent = nullptr;
-  // Logical pixels (96 dots per inch), as the layer sees them.
+  // The bounds of a window of the platform's own that stands for no control
+  // (a scroll box's view), in logical pixels; a control's bounds are its
+  // control's (BoundsOf).
   platform::Rect bounds;
   bool visible = false;
   bool enabled = true;
@@ -125,6 +127,9 @@ int ToLogical(int device);
 // A rectangle in logical pixels in device pixels, each edge rounded (so
 // that rectangles side by side stay side by side).
 RECT ToDevice(const platform::Rect& rect);
+// Where the peer's window goes, in logical pixels: its control's bounds, a
+// window's own where it stands for no control.
+platform::Rect BoundsOf(const ControlPeer* peer);
 
 // UTF-8 and UTF-16.
 std::wstring Wide(const std::string& text);
@@ -170,8 +175,6 @@ HWND ClientWindow(const ControlPeer* peer);
 // The view of a scroll box (scroll_box.cpp): null while the box's window
 // is not made.
 HWND ScrollBoxView(const ControlPeer* box);
-// A scroll box's client size: its view's, where the box's layout placed it.
-platform::Size ScrollBoxClientSize(const ControlPeer* box);
 
 // A picture's bitmap: 32-bit premultiplied top-down pixels, the @2x variant
 // where the screen's density asks for it; drawn ToDevice(PictureSize) large.

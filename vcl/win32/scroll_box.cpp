@@ -246,17 +246,6 @@ HWND win32::ScrollBoxView(const ControlPeer* box) {
   return static_cast<const ScrollBoxPeer*>(box)->view.hwnd;
 }
 
-platform::Size win32::ScrollBoxClientSize(const ControlPeer* box) {
-  // The view's client area, where the box's layout placed it (none yet:
-  // empty), at the screen's density.
-  const ScrollBoxPeer::Parts& parts = static_cast<const ScrollBoxPeer*>(box)->parts;
-  if (!parts.known) {
-    return {0, 0};
-  }
-  const RECT area = win32::ToDevice(parts.view);
-  return {win32::ToLogical(area.right - area.left), win32::ToLogical(area.bottom - area.top)};
-}
-
 HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
   win32::EnsureWindow(const_cast<ControlPeer*>(box));
   return static_cast<const ScrollBoxPeer*>(box)->bars[vertical];
