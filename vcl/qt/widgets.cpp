@@ -8,6 +8,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "wheel.h"
+
 namespace vcl {
 
 namespace {
@@ -146,8 +148,11 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     }
     default: {
       const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
-      const int step = 8 * QApplication::wheelScrollLines();
-      if (!PlatformEvents::Wheel(control, -angle.x() * step / 120, -angle.y() * step / 120)) {
+      const int lines = QApplication::wheelScrollLines();
+      // Towards the end: down for the vertical wheel, right for the
+      // horizontal one.
+      if (!PlatformEvents::Wheel(control, -WheelPixels(angle.x(), lines),
+                                 -WheelPixels(angle.y(), lines))) {
         return false;
       }
       event->accept();
