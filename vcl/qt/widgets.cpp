@@ -161,24 +161,23 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-QColor HighlightColor() {
-  return QColor(255, 255, 255);
-}
-QColor ShadowColor() {
-  return QColor(160, 160, 160);
+QRect ToQRect(const PixelRect& rect) {
+  return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
-void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
-              const QColor& bottomRight) {
-  if (rect.width() <= 0 || rect.height() <= 0) {
+PixelRect ToPixelRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+void PaintEdges(QPainter& painter, const Edges& edges) {
+  if (edges.lines.empty()) {
     return;
   }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), topLeft);
-  painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), topLeft);
-  painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
-  painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+  for (const EdgeLine& line : edges.lines) {
+    painter.fillRect(ToQRect(line.rect), ToQColor(line.color));
+  }
   painter.restore();
 }
 
@@ -204,17 +203,12 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
 
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QRect area = rect();
-  if (bevel != bvNone) {
-    const bool raised = bevel == bvRaised;
-    DrawEdge(painter, area, raised ? HighlightColor() : ShadowColor(),
-             raised ? ShadowColor() : HighlightColor());
-    area.adjust(1, 1, -1, -1);
-  }
+  const Edges edges = PanelEdges(ToPixelRect(rect()), bevel, kLogicalDpi);
+  PaintEdges(painter, edges);
   if (!caption.isEmpty()) {
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    painter.drawText(ToQRect(edges.inside), Qt::AlignCenter | Qt::TextSingleLine, caption);
   }
 }
 
@@ -269,7 +263,7 @@ void EditWidget::SetBevel(TBevelKind kind, TBevelCut outer, TBevelCut inner) {
   bevelKind_ = kind;
   bevelOuter_ = outer;
   bevelInner_ = inner;
-  const int inset = kind == bkNone ? 0 : (outer != bvNone ? 1 : 0) + (inner != bvNone ? 1 : 0);
+  const int inset = EditBevelLines(kind, outer, inner);
   setContentsMargins(inset, inset, inset, inset);
   update();
 }
@@ -281,24 +275,9 @@ void EditWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), palette().color(QPalette::Base));
   }
   QLineEdit::paintEvent(event);
-  if (bevelKind_ == bkNone) {
-    return;
-  }
   QPainter painter(this);
-  QRect area = rect();
-  for (const TBevelCut cut : {bevelOuter_, bevelInner_}) {
-    if (cut == bvNone) {
-      continue;
-    }
-    if (bevelKind_ == bkFlat) {
-      DrawEdge(painter, area, ShadowColor(), ShadowColor());
-    } else {
-      const bool raised = cut == bvRaised;
-      DrawEdge(painter, area, raised ? HighlightColor() : ShadowColor(),
-               raised ? ShadowColor() : HighlightColor());
-    }
-    area.adjust(1, 1, -1, -1);
-  }
+  PaintEdges(painter,
+             EditBevels(ToPixelRect(rect()), bevelKind_, bevelOuter_, bevelInner_, kLogicalDpi));
 }
 
 CheckBoxWidget::CheckBoxWidget() : ControlPeer(this) {
@@ -338,9 +317,9 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
   const bool down = isDown();
   const bool hover = underMouse() && isEnabled();
   if (down) {
-    DrawEdge(painter, rect(), ShadowColor(), HighlightColor());
+    PaintEdges(painter, PanelEdges(ToPixelRect(rect()), bvLowered, kLogicalDpi));
   } else if (hover || !flat_) {
-    DrawEdge(painter, rect(), HighlightColor(), ShadowColor());
+    PaintEdges(painter, PanelEdges(ToPixelRect(rect()), bvRaised, kLogicalDpi));
   }
   int index = 0;
   if (!isEnabled() && count_ >= 2) {
@@ -375,7 +354,7 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
   }
   if (textWidth > 0) {
     painter.setFont(font());
-    painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ShadowColor());
+    painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ToQColor(kEdgeShadow));
     painter.drawText(QRect(left + glyphWidth + spacing, offset, textWidth, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
   }
@@ -686,12 +665,8 @@ void ScrollContentWidget::TakeOut(QWidget* panel) {
 }
 
 void ScrollBoxWidget::paintEvent(QPaintEvent*) {
-  if (frame <= 0) {
-    return;
-  }
   QPainter painter(this);
-  DrawEdge(painter, rect(), ShadowColor(), HighlightColor());
-  DrawEdge(painter, rect().adjusted(1, 1, -1, -1), QColor(105, 105, 105), QColor(227, 227, 227));
+  PaintEdges(painter, ScrollBoxFrame(ToPixelRect(rect()), frame, kLogicalDpi));
 }
 
 TimerPeer::TimerPeer(TTimer* timer) {

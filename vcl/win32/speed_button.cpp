@@ -108,9 +108,9 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     }
     const bool enabled = IsWindowEnabled(hwnd) != 0;
     if (down_) {
-      win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);
+      win32::PaintEdges(dc, PanelEdges(win32::ToPixelRect(client), bvLowered, win32::Dpi()));
     } else if ((hover_ && enabled) || !flat) {
-      win32::DrawEdgeLine(dc, client, win32::kHighlight, win32::kShadow);
+      win32::PaintEdges(dc, PanelEdges(win32::ToPixelRect(client), bvRaised, win32::Dpi()));
     }
     // Normal, disabled, pressed; a strip without a disabled image is drawn
     // half transparent when disabled.
