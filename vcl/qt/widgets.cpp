@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "button_layout.h"
 #include "wheel.h"
 
 namespace vcl {
@@ -314,49 +315,32 @@ void SpeedButtonWidget::SetFlat(bool flat) {
 
 void SpeedButtonWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const bool down = isDown();
-  const bool hover = underMouse() && isEnabled();
-  if (down) {
-    PaintEdges(painter, PanelEdges(ToPixelRect(rect()), bvLowered, kLogicalDpi));
-  } else if (hover || !flat_) {
-    PaintEdges(painter, PanelEdges(ToPixelRect(rect()), bvRaised, kLogicalDpi));
-  }
-  int index = 0;
-  if (!isEnabled() && count_ >= 2) {
-    index = 1;
-  } else if (down && count_ >= 3) {
-    index = 2;
-  }
-  QPixmap glyph;
-  QSizeF glyphSize(0, 0);
-  if (!strip_.isNull()) {
-    // The strip is sliced in device pixels; the slice keeps the strip's
-    // scale so that it is drawn at its logical size.
-    const int deviceWidth = strip_.width() / count_;
-    glyph = strip_.copy(index * deviceWidth, 0, deviceWidth, strip_.height());
-    glyph.setDevicePixelRatio(strip_.devicePixelRatio());
-    glyphSize = glyph.deviceIndependentSize();
-  }
+  // The strip is sliced in device pixels; a slice keeps the strip's scale so
+  // that it is drawn at its logical size.
+  const int deviceWidth = strip_.isNull() ? 0 : strip_.width() / count_;
+  const QSizeF glyphSize = strip_.isNull()
+                               ? QSizeF(0, 0)
+                               : QSizeF(deviceWidth, strip_.height()) / strip_.devicePixelRatio();
   const QString caption = text();
-  const QFontMetrics metrics(font());
-  const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
-  const int spacing = (!glyph.isNull() && textWidth > 0) ? 4 : 0;
-  const int glyphWidth = qRound(glyphSize.width());
-  const int offset = down ? 1 : 0;
-  const int left = (width() - (glyphWidth + spacing + textWidth)) / 2 + offset;
-  if (!glyph.isNull()) {
-    const int top = (height() - qRound(glyphSize.height())) / 2 + offset;
-    if (!isEnabled() && count_ < 2) {
-      painter.setOpacity(0.5);
-    }
-    painter.drawPixmap(QPointF(left, top), glyph);
+  const ButtonLayout layout =
+      LayOutButton({width(), height(), qRound(glyphSize.width()), qRound(glyphSize.height()),
+                    count_, caption.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(caption),
+                    isEnabled(), isDown(), underMouse(), flat_},
+                   kLogicalDpi);
+  PaintEdges(painter, layout.frame);
+  if (layout.glyphShown) {
+    QPixmap glyph = strip_.copy(layout.glyphIndex * deviceWidth, 0, deviceWidth, strip_.height());
+    glyph.setDevicePixelRatio(strip_.devicePixelRatio());
+    painter.setOpacity(layout.glyphHalfOpaque ? 0.5 : 1.0);
+    painter.drawPixmap(QPointF(layout.glyphLeft, layout.glyphTop), glyph);
     painter.setOpacity(1.0);
   }
-  if (textWidth > 0) {
+  if (layout.captionShown) {
     painter.setFont(font());
-    painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ToQColor(kEdgeShadow));
-    painter.drawText(QRect(left + glyphWidth + spacing, offset, textWidth, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    painter.setPen(layout.captionGreyed ? ToQColor(kEdgeShadow)
+                                        : palette().color(QPalette::ButtonText));
+    painter.drawText(ToQRect(layout.caption), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     caption);
   }
 }
 
