@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "box_owner.h"
 #include "platform.h"
 #include "toolkit.h"
 #include "widgets.h"
@@ -242,15 +243,22 @@ void platform::QuitEventLoop() {
 
 void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const std::string& text,
                               ControlPeer* mainWindow) {
-  // The box belongs to the window it interrupts: the modal window on top,
-  // else the active window, else the main window, also before that window
-  // is on the screen. Window managers then keep the box above that window.
-  QWidget* popupParent = QApplication::activeModalWidget();
-  if (popupParent == nullptr) {
-    popupParent = QApplication::activeWindow();
-  }
-  if (popupParent == nullptr && mainWindow != nullptr) {
-    popupParent = mainWindow->widget;
+  // Window managers keep the box above its popup parent.
+  QWidget* const modal = QApplication::activeModalWidget();
+  QWidget* const active = QApplication::activeWindow();
+  QWidget* popupParent = nullptr;
+  switch (MessageBoxOwner({modal != nullptr, active != nullptr, mainWindow != nullptr})) {
+    case BoxOwner::kModalWindow:
+      popupParent = modal;
+      break;
+    case BoxOwner::kActiveWindow:
+      popupParent = active;
+      break;
+    case BoxOwner::kMainWindow:
+      popupParent = mainWindow->widget;
+      break;
+    case BoxOwner::kNone:
+      break;
   }
   // The box names its popup parent's native window when it is made.
   if (popupParent != nullptr) {

@@ -12,9 +12,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "palette.h"
+#include "picture_file.h"
 #include "platform.h"
 #include "toolkit.h"
 
@@ -22,49 +25,24 @@ namespace vcl {
 
 namespace {
 
-// "dir/name.png" -> "dir/name@2x.png"
-QString SharpVariant(const QString& path) {
-  const int slash = path.lastIndexOf(QLatin1Char('/'));
-  const int dot = path.lastIndexOf(QLatin1Char('.'));
-  if (dot <= slash) {
-    return path + QStringLiteral("@2x");
-  }
-  return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
-}
-
-// The ready bitmap a picture is compiled in as: a 40-byte bitmap header
-// (little-endian; a negative height for rows from the top down), then 32-bit
-// pixels, blue, green, red and alpha, the colours premultiplied by alpha.
-constexpr qsizetype kReadyHeader = 40;
-
-// The size of the ready bitmap in bytes; invalid if they are not one.
-QSize ReadyBitmapSize(const QByteArray& bytes) {
-  if (bytes.size() < kReadyHeader) {
-    return QSize();
-  }
-  const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-  const qint64 width = qFromLittleEndian<qint32>(data + 4);
-  const qint64 height = -qint64{qFromLittleEndian<qint32>(data + 8)};
-  if (qFromLittleEndian<quint32>(data) != kReadyHeader ||
-      qFromLittleEndian<quint16>(data + 12) != 1 || qFromLittleEndian<quint16>(data + 14) != 32 ||
-      qFromLittleEndian<quint32>(data + 16) != 0 || width <= 0 || height <= 0 || width > 0x4000 ||
-      height > 0x4000 || bytes.size() - kReadyHeader < width * height * 4) {
-    return QSize();
-  }
-  return QSize(static_cast<int>(width), static_cast<int>(height));
+// The ready bitmap the bytes hold (see picture_file.h).
+std::optional<ReadyBitmap> ReadyBitmapOf(const QByteArray& bytes) {
+  return ReadReadyBitmap(std::span(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                   static_cast<size_t>(bytes.size())));
 }
 
 // The picture of a ready bitmap; null if the bytes are not one.
 QImage FromReadyBitmap(const QByteArray& bytes) {
-  const QSize size = ReadyBitmapSize(bytes);
-  if (!size.isValid()) {
+  const std::optional<ReadyBitmap> ready = ReadyBitmapOf(bytes);
+  if (!ready) {
     return QImage();
   }
+  const QSize size(ready->width, ready->height);
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
     return image;
   }
-  const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + kReadyHeader;
+  const uchar* pixels = ready->pixels;
   const qsizetype rowBytes = qsizetype{size.width()} * 4;
   bool opaque = true;
   for (int y = 0; y < size.height(); ++y) {
@@ -103,24 +81,28 @@ QImage ReadPicture(const QString& path) {
 }
 
 QSize PictureFileSize(const QString& path) {
-  const QSize size = ReadyBitmapSize(CompiledIn(path));
-  return size.isValid() ? size : QImageReader(path).size();
+  const std::optional<ReadyBitmap> ready = ReadyBitmapOf(CompiledIn(path));
+  return ready ? QSize(ready->width, ready->height) : QImageReader(path).size();
 }
 
 std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
-  const QString file = ToQString(path);
+  // The toolkit's loader does not look for the sharp file by itself. The
+  // painter draws a picture of scale 2 smaller on a screen of a lower scale.
   QPixmap pixmap;
-  // Only a screen drawn at twice the scale profits from the sharper file; the
-  // toolkit's loader does not look for it by itself.
-  if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0) {
-    const QString sharp = SharpVariant(file);
-    if (QFile::exists(sharp)) {
-      pixmap = QPixmap::fromImage(ReadPicture(sharp));
-      pixmap.setDevicePixelRatio(2.0);
+  const double scale = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  for (const PictureFile& candidate : PictureFiles(path, scale, PictureScaling::kDown)) {
+    const QString file = ToQString(candidate.path);
+    if (QFile::exists(file)) {
+      pixmap = QPixmap::fromImage(ReadPicture(file));
     }
-  }
-  if (pixmap.isNull()) {
-    pixmap = QPixmap::fromImage(ReadPicture(file));
+    if (!pixmap.isNull()) {
+      // A file whose name the toolkit's reader knows as sharp has its scale
+      // already.
+      if (candidate.scale != 1) {
+        pixmap.setDevicePixelRatio(candidate.scale);
+      }
+      break;
+    }
   }
   if (pixmap.isNull()) {
     return nullptr;

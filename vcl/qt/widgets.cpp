@@ -8,6 +8,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "button_layout.h"
+#include "wheel.h"
+
 namespace vcl {
 
 namespace {
@@ -153,8 +156,11 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     }
     default: {
       const QPoint angle = static_cast<QWheelEvent*>(event)->angleDelta();
-      const int step = 8 * QApplication::wheelScrollLines();
-      if (!PlatformEvents::Wheel(control, -angle.x() * step / 120, -angle.y() * step / 120)) {
+      const int lines = QApplication::wheelScrollLines();
+      // Towards the end: down for the vertical wheel, right for the
+      // horizontal one.
+      if (!PlatformEvents::Wheel(control, -WheelPixels(angle.x(), lines),
+                                 -WheelPixels(angle.y(), lines))) {
         return false;
       }
       event->accept();
@@ -163,24 +169,23 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-QColor HighlightColor() {
-  return QColor(255, 255, 255);
-}
-QColor ShadowColor() {
-  return QColor(160, 160, 160);
+QRect ToQRect(const PixelRect& rect) {
+  return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
-void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
-              const QColor& bottomRight) {
-  if (rect.width() <= 0 || rect.height() <= 0) {
+PixelRect ToPixelRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+void PaintEdges(QPainter& painter, const Edges& edges) {
+  if (edges.lines.empty()) {
     return;
   }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), topLeft);
-  painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), topLeft);
-  painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
-  painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+  for (const EdgeLine& line : edges.lines) {
+    painter.fillRect(ToQRect(line.rect), ToQColor(line.color));
+  }
   painter.restore();
 }
 
@@ -206,17 +211,12 @@ AnnouncementWidget::AnnouncementWidget(QWidget* parent) : QWidget(parent) {
 
 void PanelWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QRect area = rect();
-  if (bevel != bvNone) {
-    const bool raised = bevel == bvRaised;
-    DrawEdge(painter, area, raised ? HighlightColor() : ShadowColor(),
-             raised ? ShadowColor() : HighlightColor());
-    area.adjust(1, 1, -1, -1);
-  }
+  const Edges edges = PanelEdges(ToPixelRect(rect()), bevel, kLogicalDpi);
+  PaintEdges(painter, edges);
   if (!caption.isEmpty()) {
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    painter.drawText(ToQRect(edges.inside), Qt::AlignCenter | Qt::TextSingleLine, caption);
   }
 }
 
@@ -271,7 +271,7 @@ void EditWidget::SetBevel(TBevelKind kind, TBevelCut outer, TBevelCut inner) {
   bevelKind_ = kind;
   bevelOuter_ = outer;
   bevelInner_ = inner;
-  const int inset = kind == bkNone ? 0 : (outer != bvNone ? 1 : 0) + (inner != bvNone ? 1 : 0);
+  const int inset = EditBevelLines(kind, outer, inner);
   setContentsMargins(inset, inset, inset, inset);
   update();
 }
@@ -283,24 +283,9 @@ void EditWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), palette().color(QPalette::Base));
   }
   QLineEdit::paintEvent(event);
-  if (bevelKind_ == bkNone) {
-    return;
-  }
   QPainter painter(this);
-  QRect area = rect();
-  for (const TBevelCut cut : {bevelOuter_, bevelInner_}) {
-    if (cut == bvNone) {
-      continue;
-    }
-    if (bevelKind_ == bkFlat) {
-      DrawEdge(painter, area, ShadowColor(), ShadowColor());
-    } else {
-      const bool raised = cut == bvRaised;
-      DrawEdge(painter, area, raised ? HighlightColor() : ShadowColor(),
-               raised ? ShadowColor() : HighlightColor());
-    }
-    area.adjust(1, 1, -1, -1);
-  }
+  PaintEdges(painter,
+             EditBevels(ToPixelRect(rect()), bevelKind_, bevelOuter_, bevelInner_, kLogicalDpi));
 }
 
 CheckBoxWidget::CheckBoxWidget() : ControlPeer(this) {
@@ -337,49 +322,32 @@ void SpeedButtonWidget::SetFlat(bool flat) {
 
 void SpeedButtonWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const bool down = isDown();
-  const bool hover = underMouse() && isEnabled();
-  if (down) {
-    DrawEdge(painter, rect(), ShadowColor(), HighlightColor());
-  } else if (hover || !flat_) {
-    DrawEdge(painter, rect(), HighlightColor(), ShadowColor());
-  }
-  int index = 0;
-  if (!isEnabled() && count_ >= 2) {
-    index = 1;
-  } else if (down && count_ >= 3) {
-    index = 2;
-  }
-  QPixmap glyph;
-  QSizeF glyphSize(0, 0);
-  if (!strip_.isNull()) {
-    // The strip is sliced in device pixels; the slice keeps the strip's
-    // scale so that it is drawn at its logical size.
-    const int deviceWidth = strip_.width() / count_;
-    glyph = strip_.copy(index * deviceWidth, 0, deviceWidth, strip_.height());
-    glyph.setDevicePixelRatio(strip_.devicePixelRatio());
-    glyphSize = glyph.deviceIndependentSize();
-  }
+  // The strip is sliced in device pixels; a slice keeps the strip's scale so
+  // that it is drawn at its logical size.
+  const int deviceWidth = strip_.isNull() ? 0 : strip_.width() / count_;
+  const QSizeF glyphSize = strip_.isNull()
+                               ? QSizeF(0, 0)
+                               : QSizeF(deviceWidth, strip_.height()) / strip_.devicePixelRatio();
   const QString caption = text();
-  const QFontMetrics metrics(font());
-  const int textWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
-  const int spacing = (!glyph.isNull() && textWidth > 0) ? 4 : 0;
-  const int glyphWidth = qRound(glyphSize.width());
-  const int offset = down ? 1 : 0;
-  const int left = (width() - (glyphWidth + spacing + textWidth)) / 2 + offset;
-  if (!glyph.isNull()) {
-    const int top = (height() - qRound(glyphSize.height())) / 2 + offset;
-    if (!isEnabled() && count_ < 2) {
-      painter.setOpacity(0.5);
-    }
-    painter.drawPixmap(QPointF(left, top), glyph);
+  const ButtonLayout layout =
+      LayOutButton({width(), height(), qRound(glyphSize.width()), qRound(glyphSize.height()),
+                    count_, caption.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(caption),
+                    isEnabled(), isDown(), underMouse(), flat_},
+                   kLogicalDpi);
+  PaintEdges(painter, layout.frame);
+  if (layout.glyphShown) {
+    QPixmap glyph = strip_.copy(layout.glyphIndex * deviceWidth, 0, deviceWidth, strip_.height());
+    glyph.setDevicePixelRatio(strip_.devicePixelRatio());
+    painter.setOpacity(layout.glyphHalfOpaque ? 0.5 : 1.0);
+    painter.drawPixmap(QPointF(layout.glyphLeft, layout.glyphTop), glyph);
     painter.setOpacity(1.0);
   }
-  if (textWidth > 0) {
+  if (layout.captionShown) {
     painter.setFont(font());
-    painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : ShadowColor());
-    painter.drawText(QRect(left + glyphWidth + spacing, offset, textWidth, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    painter.setPen(layout.captionGreyed ? ToQColor(kEdgeShadow)
+                                        : palette().color(QPalette::ButtonText));
+    painter.drawText(ToQRect(layout.caption), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     caption);
   }
 }
 
@@ -687,12 +655,8 @@ void ScrollContentWidget::TakeOut(QWidget* panel) {
 }
 
 void ScrollBoxWidget::paintEvent(QPaintEvent*) {
-  if (frame <= 0) {
-    return;
-  }
   QPainter painter(this);
-  DrawEdge(painter, rect(), ShadowColor(), HighlightColor());
-  DrawEdge(painter, rect().adjusted(1, 1, -1, -1), QColor(105, 105, 105), QColor(227, 227, 227));
+  PaintEdges(painter, ScrollBoxFrame(ToPixelRect(rect()), frame, kLogicalDpi));
 }
 
 TimerPeer::TimerPeer(TTimer* timer) {

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "controls.h"
+#include "edges.h"
 #include "forms.h"
 #include "platform.h"
 #include "toolkit.h"
@@ -40,12 +41,14 @@ class ControlEvents : public QObject {
   using QObject::QObject;
 };
 
-// A one-pixel edge: the first colour on the top and left sides, the second
-// on the bottom and right sides.
-void DrawEdge(QPainter& painter, const QRect& rect, const QColor& topLeft,
-              const QColor& bottomRight);
-QColor HighlightColor();
-QColor ShadowColor();
+// The painter scales logical pixels to the screen itself: the layer's rules
+// are asked for the look at 96 dots per inch.
+constexpr int kLogicalDpi = 96;
+
+QRect ToQRect(const PixelRect& rect);
+PixelRect ToPixelRect(const QRect& rect);
+// Fills the edges' lines in their order, without antialiasing.
+void PaintEdges(QPainter& painter, const Edges& edges);
 
 namespace qt {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "box_owner.h"
 #include "peer.h"
 // After the layer's headers (see win32.h).
 #include <objbase.h>
@@ -415,23 +416,28 @@ void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const st
                               ControlPeer* mainWindow) {
   // The box's loop draws the windows under it as they are.
   win32::ApplyPlacements();
-  // The box belongs to the window it interrupts: the modal window on top,
-  // else the active window of the program, else the main window, also before
-  // that window is on the screen.
+  // The active window counts when it is a shown window of the program.
+  const ControlPeer* modal = win32::ModalForm();
+  HWND active = GetActiveWindow();
+  const ControlPeer* activePeer = win32::PeerOf(active);
+  const bool activeShown =
+      activePeer != nullptr && activePeer->kind == PeerKind::kForm && IsWindowVisible(active) != 0;
   HWND owner = nullptr;
-  if (ControlPeer* modal = win32::ModalForm()) {
-    owner = modal->hwnd;
-  }
-  if (owner == nullptr) {
-    HWND active = GetActiveWindow();
-    if (ControlPeer* peer = win32::PeerOf(active);
-        peer != nullptr && peer->kind == PeerKind::kForm && IsWindowVisible(active)) {
+  switch (MessageBoxOwner(
+      {modal != nullptr && modal->hwnd != nullptr, activeShown, mainWindow != nullptr})) {
+    case BoxOwner::kModalWindow:
+      owner = modal->hwnd;
+      break;
+    case BoxOwner::kActiveWindow:
       owner = active;
-    }
-  }
-  if (owner == nullptr && mainWindow != nullptr) {
-    win32::EnsureWindow(mainWindow);
-    owner = mainWindow->hwnd;
+      break;
+    case BoxOwner::kMainWindow:
+      // Made now where it is not on the screen yet.
+      win32::EnsureWindow(mainWindow);
+      owner = mainWindow->hwnd;
+      break;
+    case BoxOwner::kNone:
+      break;
   }
   const Box content{win32::Wide(caption), win32::Wide(text), kind == BoxKind::kError};
   const std::vector<WORD> layout = BoxTemplate(content.error);

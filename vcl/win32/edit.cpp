@@ -174,12 +174,7 @@ class EditPeer : public ControlPeer {
     win32::Redraw(hwnd, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
   }
 
-  int BevelWidth() const {
-    if (kind_ == bkNone) {
-      return 0;
-    }
-    return win32::ToDevice((outer_ != bvNone ? 1 : 0) + (inner_ != bvNone ? 1 : 0));
-  }
+  int BevelWidth() const { return win32::ToDevice(EditBevelLines(kind_, outer_, inner_)); }
 
   int LineHeight() const {
     HDC dc = win32::MeasuringContext();
@@ -225,21 +220,13 @@ class EditPeer : public ControlPeer {
     OffsetRect(&window, -window.left, -window.top);
     HDC dc = GetWindowDC(hwnd);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    RECT area{window.left + border_inset_.left, window.top + border_inset_.top,
-              window.right - border_inset_.right, window.bottom - border_inset_.bottom};
-    if (kind_ != bkNone) {
-      for (const TBevelCut cut : {outer_, inner_}) {
-        if (cut == bvNone) {
-          continue;
-        }
-        const bool raised = cut == bvRaised;
-        const bool flat = kind_ == bkFlat;
-        area = win32::DrawEdgeLine(dc, area, flat || !raised ? win32::kShadow : win32::kHighlight,
-                                   flat || raised ? win32::kShadow : win32::kHighlight);
-      }
-    }
+    const RECT border{window.left + border_inset_.left, window.top + border_inset_.top,
+                      window.right - border_inset_.right, window.bottom - border_inset_.bottom};
+    const Edges bevels =
+        EditBevels(win32::ToPixelRect(border), kind_, outer_, inner_, win32::Dpi());
+    win32::PaintEdges(dc, bevels);
     // The room above and below the line takes the box's colour.
-    win32::FillColor(dc, area, backColor);
+    win32::FillColor(dc, win32::ToRect(bevels.inside), backColor);
     ReleaseDC(hwnd, dc);
     return result;
   }

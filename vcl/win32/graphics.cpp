@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "density.h"
 #include "palette.h"
 #include "peer.h"
 
@@ -24,7 +25,7 @@ int Dpi() {
 }
 
 int ToDevice(int logical) {
-  return static_cast<int>(std::lround(logical * static_cast<double>(Dpi()) / 96.0));
+  return DevicePixels(logical, Dpi());
 }
 
 RECT ToDevice(const platform::Rect& rect) {

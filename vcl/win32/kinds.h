@@ -1,38 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// What the kinds of controls on the Windows API share: the edge colours, a
-// one-pixel edge, painting through an off-screen bitmap, and the parts of
+// What the kinds of controls on the Windows API share: the edge colours,
+// painting the edges, painting through an off-screen bitmap, and the parts of
 // some kinds that tests reach. Private to the layer's Windows part.
 #pragma once
 
 #include <algorithm>
 #include <string>
 
+#include "edges.h"
 #include "peer.h"
 
 namespace vcl::win32 {
 
-// The light and dark sides of a raised or lowered edge.
-constexpr COLORREF kHighlight = 0x00FFFFFF;
-constexpr COLORREF kShadow = 0x00A0A0A0;
+// The light and dark sides of a raised or lowered edge (a colour number
+// and a COLORREF share their layout).
+constexpr COLORREF kHighlight = kEdgeHighlight;
+constexpr COLORREF kShadow = kEdgeShadow;
 
-// A one-pixel edge (ToDevice(1) device pixels thick) along the inside of
-// the rectangle: the first colour on the top and left sides, the second on
-// the bottom and right sides. Returns the rectangle inside it.
-inline RECT DrawEdgeLine(HDC dc, RECT rect, COLORREF topLeft, COLORREF bottomRight) {
-  const int line = ToDevice(1) > 0 ? ToDevice(1) : 1;
-  if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) {
-    return rect;
-  }
-  const auto fill = [dc](const RECT& part, COLORREF color) {
-    SetDCBrushColor(dc, color);
+inline RECT ToRect(const PixelRect& rect) {
+  return {rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
+}
+
+inline PixelRect ToPixelRect(const RECT& rect) {
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Fills the edges' lines in their order.
+inline void PaintEdges(HDC dc, const Edges& edges) {
+  for (const EdgeLine& line : edges.lines) {
+    const RECT part = ToRect(line.rect);
+    SetDCBrushColor(dc, line.color);
     FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  };
-  fill({rect.left, rect.top, rect.right, rect.top + line}, topLeft);
-  fill({rect.left, rect.top, rect.left + line, rect.bottom}, topLeft);
-  fill({rect.left, rect.bottom - line, rect.right, rect.bottom}, bottomRight);
-  fill({rect.right - line, rect.top, rect.right, rect.bottom}, bottomRight);
-  return {rect.left + line, rect.top + line, rect.right - line, rect.bottom - line};
+  }
 }
 
 inline void FillColor(HDC dc, const RECT& rect, COLORREF color) {

@@ -197,12 +197,9 @@ class PanelPeer : public win32::PaintedPeer {
   // edge and the caption.
   void Draw(HDC dc, const RECT& client, bool onScreen) override {
     DrawBackground(dc, client, onScreen);
-    RECT area = client;
-    if (bevel != bvNone) {
-      const bool raised = bevel == bvRaised;
-      area = win32::DrawEdgeLine(dc, area, raised ? win32::kHighlight : win32::kShadow,
-                                 raised ? win32::kShadow : win32::kHighlight);
-    }
+    const Edges edges = PanelEdges(win32::ToPixelRect(client), bevel, win32::Dpi());
+    win32::PaintEdges(dc, edges);
+    RECT area = win32::ToRect(edges.inside);
     // The caption is the window's text.
     if (!text.empty()) {
       const HGDIOBJ old = SelectObject(dc, fontHandle);

@@ -7,6 +7,7 @@
 // deletion of peers put off while a handler runs.
 #include "peer.h"
 #include "sysutils.h"
+#include "wheel.h"
 
 #include <algorithm>
 #include <string>
@@ -244,11 +245,9 @@ LRESULT Route(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC fal
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       if (peer->control != nullptr) {
-        // Eight pixels a line, as many lines a notch as the system's setting.
         UINT lines = 3;
         SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        const int step = 8 * static_cast<int>(std::min<UINT>(lines, 100));
-        const int delta = GET_WHEEL_DELTA_WPARAM(wParam) * step / WHEEL_DELTA;
+        const int delta = WheelPixels(GET_WHEEL_DELTA_WPARAM(wParam), lines);
         const bool vertical = message == WM_MOUSEWHEEL;
         // Towards the end: down for the vertical wheel, right for the
         // horizontal one.

@@ -5,11 +5,13 @@
 // bitmap's header, then its 32-bit premultiplied pixels from the top down),
 // from which a bitmap of the screen's format is made as it is loaded.
 #include <cctype>
-#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "peer.h"
+#include "picture_file.h"
 
 namespace vcl {
 
@@ -39,16 +41,6 @@ std::wstring ResourceName(const std::string& path) {
   return win32::Wide(name);
 }
 
-// "ok.png" -> "ok@2x.png"
-std::string SharpVariant(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    return path + "@2x";
-  }
-  return path.substr(0, dot) + "@2x" + path.substr(dot);
-}
-
 // The bitmap of the resource; null handle when there is no such resource or
 // it holds no bitmap of the expected format.
 win32::Bitmap Load(const std::wstring& name) {
@@ -58,35 +50,32 @@ win32::Bitmap Load(const std::wstring& name) {
   if (found == nullptr) {
     return result;
   }
-  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-  const DWORD size = SizeofResource(module, found);
+  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+  if (bytes == nullptr) {
+    return result;
+  }
+  const std::optional<ReadyBitmap> ready =
+      ReadReadyBitmap(std::span(bytes, SizeofResource(module, found)));
+  if (!ready) {
+    return result;
+  }
   BITMAPINFO info{};
-  if (bytes == nullptr || size < sizeof(info.bmiHeader)) {
-    return result;
-  }
-  std::memcpy(&info.bmiHeader, bytes, sizeof(info.bmiHeader));
-  const BITMAPINFOHEADER& header = info.bmiHeader;
-  // Top-down 32-bit pixels without compression, all there.
-  if (header.biSize != sizeof(header) || header.biBitCount != 32 ||
-      header.biCompression != BI_RGB || header.biPlanes != 1 || header.biWidth <= 0 ||
-      header.biHeight >= 0) {
-    return result;
-  }
-  const size_t width = static_cast<size_t>(header.biWidth);
-  const size_t height = static_cast<size_t>(-static_cast<int64_t>(header.biHeight));
-  const size_t pixelBytes = width * height * 4;
-  if (size - sizeof(header) < pixelBytes) {
-    return result;
-  }
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = ready->width;
+  info.bmiHeader.biHeight = -ready->height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (bitmap == nullptr) {
     return result;
   }
-  std::memcpy(pixels, bytes + sizeof(header), pixelBytes);
+  std::memcpy(pixels, ready->pixels,
+              size_t{4} * static_cast<size_t>(ready->width) * static_cast<size_t>(ready->height));
   result.handle = bitmap;
-  result.deviceWidth = static_cast<int>(width);
-  result.deviceHeight = static_cast<int>(height);
+  result.deviceWidth = ready->width;
+  result.deviceHeight = ready->height;
   return result;
 }
 
@@ -97,14 +86,14 @@ std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path
     return nullptr;
   }
   auto data = std::make_shared<PictureData>();
-  // Only a screen drawn at twice the scale profits from the sharper file.
-  if (win32::Dpi() >= 192) {
-    data->bitmap = Load(ResourceName(SharpVariant(path)));
-    data->scale = 2;
-  }
-  if (data->bitmap.handle == nullptr) {
-    data->bitmap = Load(ResourceName(path));
-    data->scale = 1;
+  // A picture is drawn stretched to the screen's density: the sharp one is
+  // only taken where it is enlarged or kept as it is.
+  for (const PictureFile& file : PictureFiles(path, win32::Dpi() / 96.0, PictureScaling::kUpOnly)) {
+    data->bitmap = Load(ResourceName(file.path));
+    data->scale = file.scale;
+    if (data->bitmap.handle != nullptr) {
+      break;
+    }
   }
   if (data->bitmap.handle == nullptr) {
     return nullptr;

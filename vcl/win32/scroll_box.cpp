@@ -146,10 +146,7 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   // The corner between the bars in the box's colour, and the frame.
   void Draw(HDC dc, const RECT& client, bool) override {
     win32::FillColor(dc, client, backColor);
-    if (frame > 0) {
-      const RECT inner = win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);
-      win32::DrawEdgeLine(dc, inner, RGB(105, 105, 105), RGB(227, 227, 227));
-    }
+    win32::PaintEdges(dc, ScrollBoxFrame(win32::ToPixelRect(client), frame, win32::Dpi()));
   }
 
   void Scrolled(bool vertical, int request) {

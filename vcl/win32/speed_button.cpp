@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "button_layout.h"
 #include "kinds.h"
 
 namespace vcl {
@@ -107,39 +108,25 @@ class SpeedButtonPeer : public win32::PaintedPeer {
       win32::PaintBeneath(this, dc);
     }
     const bool enabled = IsWindowEnabled(hwnd) != 0;
-    if (down_) {
-      win32::DrawEdgeLine(dc, client, win32::kShadow, win32::kHighlight);
-    } else if ((hover_ && enabled) || !flat) {
-      win32::DrawEdgeLine(dc, client, win32::kHighlight, win32::kShadow);
-    }
-    // Normal, disabled, pressed; a strip without a disabled image is drawn
-    // half transparent when disabled.
-    int index = 0;
-    if (!enabled && count_ >= 2) {
-      index = 1;
-    } else if (down_ && count_ >= 3) {
-      index = 2;
-    }
-    const int glyphWidth = glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0;
     const HGDIOBJ oldFont = SelectObject(dc, fontHandle);
     SIZE extent{};
     // The caption is the window's text.
     if (!text.empty()) {
       GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     }
-    const int spacing = glyphWidth > 0 && extent.cx > 0 ? win32::ToDevice(4) : 0;
-    const int offset = down_ ? win32::ToDevice(1) : 0;
-    const int left = (client.right - (glyphWidth + spacing + extent.cx)) / 2 + offset;
-    if (glyphWidth > 0) {
-      const int top = (client.bottom - glyph_.drawHeight) / 2 + offset;
-      win32::DrawPicturePart(dc, glyph_, count_, index, left, top,
-                             !enabled && count_ < 2 ? 128 : 255);
+    const ButtonLayout layout = LayOutButton(
+        {client.right, client.bottom, glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0,
+         glyph_.drawHeight, count_, extent.cx, enabled, down_, hover_, flat},
+        win32::Dpi());
+    win32::PaintEdges(dc, layout.frame);
+    if (layout.glyphShown) {
+      win32::DrawPicturePart(dc, glyph_, count_, layout.glyphIndex, layout.glyphLeft,
+                             layout.glyphTop, layout.glyphHalfOpaque ? 128 : 255);
     }
-    if (extent.cx > 0) {
+    if (layout.captionShown) {
       SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, enabled ? textColor : win32::kShadow);
-      RECT area{left + glyphWidth + spacing, offset, left + glyphWidth + spacing + extent.cx,
-                client.bottom + offset};
+      SetTextColor(dc, layout.captionGreyed ? win32::kShadow : textColor);
+      RECT area = win32::ToRect(layout.caption);
       DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
