@@ -52,7 +52,6 @@ class Task {
   std::string MakeExpression() const;
   void Arrange();
 
-  std::unique_ptr<vcl::TFont> MakeFont(int height, vcl::TColor colour);
   std::unique_ptr<vcl::TPen> MakePen();
   std::unique_ptr<vcl::TBrush> MakeBrush();
   vcl::TPanel* MakePanel(vcl::TWinControl* container, vcl::TColor colour, int left, int top,
