@@ -163,4 +163,25 @@ TEST_F(ReadableTexts, EveryTextThePupilReadsIsAChildWindowHoldingIt) {
   });
 }
 
+using SettingsWindowOnScreen = AppTest;
+
+// While the settings window is open, the main window takes no input, every
+// time it is opened; its bound field, focused, takes typing after its text.
+TEST_F(SettingsWindowOnScreen, DisablesTheMainWindowEachTimeItIsOpen) {
+  StartProgram();
+  for (const int opening : {1, 2}) {
+    SCOPED_TRACE(opening);
+    WithSettingsWindow([&] {
+      EXPECT_FALSE(IsWindowEnabled(WindowOf(MainForm)));
+      EXPECT_TRUE(
+          guitest::WaitUntil([] { return guitest::HoldsFocus(PreferencesForm->iptLimit); }));
+      guitest::KeyClicks(PreferencesForm->iptLimit, "5");
+      EXPECT_EQ(PreferencesForm->iptLimit->Text(), "95");
+      guitest::KeyClick(PreferencesForm->iptLimit, VK_BACK);
+      Click(PreferencesForm->btnClose);
+    });
+    EXPECT_TRUE(IsWindowEnabled(WindowOf(MainForm)));
+  }
+}
+
 }  // namespace
