@@ -1,5 +1,6 @@
 #include "task.h"
 
+#include "answer_box.h"
 #include "errors.h"
 #include "main_form.h"
 #include "number_text.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr TColor kCardColour = RGB(160, 192, 160);
 constexpr TColor kCaptionColour = RGB(240, 240, 240);
 constexpr TColor kWrongColour = RGB(187, 0, 0);
-constexpr int kAnswerWidth = 65;
 constexpr int kGap = 8;
 // The room between the cards of the grid, and between a card and the edges
 // of the work area.
@@ -41,11 +41,11 @@ Task::Task(TWinControl* parent, int x, int y, const std::string& caption) {
   answered = 0;
   Generate();
 
-  textFont = MakeFont(-19, clBlack);
-  captionFont = MakeFont(-19, kCaptionColour);
-  wrongFont = MakeFont(-19, kWrongColour);
-  rightFont = MakeFont(-19, clGreen);
-  dotFont = MakeFont(-30, clBlack);
+  textFont = MakeCardTextFont();
+  captionFont = MakeCardFont(-19, kCaptionColour);
+  wrongFont = MakeCardFont(-19, kWrongColour);
+  rightFont = MakeCardFont(-19, clGreen);
+  dotFont = MakeCardFont(-30, clBlack);
   framePen = MakePen();
   frameBrush = MakeBrush();
 
@@ -128,14 +128,6 @@ bool Task::Check() {
   return false;
 }
 
-std::unique_ptr<TFont> Task::MakeFont(int height, TColor colour) {
-  auto font = std::make_unique<TFont>();
-  font->SetName("Times New Roman");
-  font->SetHeight(height);
-  font->SetColor(colour);
-  return font;
-}
-
 std::unique_ptr<TPen> Task::MakePen() {
   auto pen = std::make_unique<TPen>();
   pen->SetColor(clWhite);
@@ -184,22 +176,7 @@ TShape* Task::MakeShape(TWinControl* container, int left, int top, int width, in
 }
 
 TEdit* Task::MakeEdit(TWinControl* container, int left, int top) {
-  auto* edit = new TEdit(container);
-  edit->SetParent(container);
-  edit->SetLeft(left);
-  edit->SetTop(top);
-  edit->SetWidth(kAnswerWidth);
-  edit->SetText("");
-  edit->SetFont(*textFont);
-  edit->SetParentFont(false);
-  edit->SetColor(clSkyBlue);
-  edit->SetBorderStyle(bsNone);
-  edit->SetBevelKind(bkSoft);
-  edit->SetBevelOuter(bvLowered);
-  edit->SetBevelInner(bvNone);
-  edit->SetHeight(26);
-  edit->SetMargins(3, 3);
-  edit->Show();
+  TEdit* edit = MakeAnswerBox(container, left, top);
   edit->OnEnter = Method(this, &Task::iptAnswerEnter);
   edit->OnExit = Method(this, &Task::iptAnswerExit);
   edit->OnKeyDown = Method(this, &Task::iptAnswerKeyDown);

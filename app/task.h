@@ -53,7 +53,6 @@ class Task {
   void Arrange();
   void ShowWholeCard();
 
-  std::unique_ptr<vcl::TFont> MakeFont(int height, vcl::TColor colour);
   std::unique_ptr<vcl::TPen> MakePen();
   std::unique_ptr<vcl::TBrush> MakeBrush();
   vcl::TPanel* MakePanel(vcl::TWinControl* container, vcl::TColor colour, int left, int top,

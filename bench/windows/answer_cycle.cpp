@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,6 @@
 // The layer's headers come before the system's (in peer.h), whose macros
 // would rename their names.
 #include "peer.h"
-#include "pump.h"
 
 namespace {
 
@@ -62,6 +62,26 @@ BOOL CALLBACK CountWindow(HWND, LPARAM count) {
   return TRUE;
 }
 
+// Dispatches every message waiting, each as one turn of the program's loop.
+void DispatchWaiting() {
+  MSG message;
+  vcl::win32::ApplyPlacements();
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
+    vcl::win32::PumpMessage();
+  }
+}
+
+// Dispatches what comes until the condition holds or the time is up.
+void DispatchUntil(const std::function<bool()>& done, int timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+  while (!done() && GetTickCount64() < end) {
+    DispatchWaiting();
+    if (!done()) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+  }
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "answer_cycle: %s\n", message.c_str());
   return 1;
@@ -86,7 +106,7 @@ int main(int argc, char** argv) {
   MainForm->ShowForm();
   // The window is activated through its messages; the first card's box then
   // has the focus.
-  wintest::PumpUntil([] { return !FocusedName().empty(); }, 5000);
+  DispatchUntil([] { return !FocusedName().empty(); }, 5000);
 
   std::vector<double> wall, cpu;
   for (int answered = 0; answered < tasks; ++answered) {
@@ -111,7 +131,7 @@ int main(int argc, char** argv) {
     // Enter's key message; translating it adds its character, as typing does.
     PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(box, WM_KEYUP, VK_RETURN, 0xC0000001);
-    wintest::DispatchWaiting();
+    DispatchWaiting();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     cpu.push_back(ThreadCpuMs() - cpuStart);
     wall.push_back(took.count());

@@ -6,10 +6,11 @@
 //   vcl_probe args ARG...   prints the arguments as the program sees them
 //   vcl_probe picture PATH  prints the logical size, the scale and the first
 //                           pixel of the loaded picture
-//   vcl_probe caret TEXT    types TEXT into a focused 65 x 26 box with a
-//                           one-pixel soft bevel and margins of 3, and prints
-//                           the first and last device-pixel columns of its
-//                           caret, counted from the box's left edge
+//   vcl_probe caret TEXT    types TEXT into a focused answer box of the
+//                           program's cards (65 x 26, a one-pixel soft bevel,
+//                           margins of 3), and prints the first and last
+//                           device-pixel columns of its caret, counted from
+//                           the box's left edge
 //   vcl_probe outline       on an X server with two screens: gives the
 //                           second twice the scale, cuts a 450 x 261 window
 //                           with corners of 64 x 64, shows it on the first
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 
+#include "answer_box.h"
 #include "forms.h"
 #include "toolkit.h"
 
@@ -49,17 +51,7 @@ int PrintCaret(const std::string& text) {
   ProbeForm form;
   form.SetClientWidth(120);
   form.SetClientHeight(60);
-  auto* edit = new vcl::TEdit(&form);
-  edit->SetParent(&form);
-  edit->SetBounds(20, 10, 65, 26);
-  edit->Font()->SetName("Times New Roman");
-  edit->Font()->SetHeight(-19);
-  edit->SetColor(vcl::clSkyBlue);
-  edit->SetBorderStyle(vcl::bsNone);
-  edit->SetBevelKind(vcl::bkSoft);
-  edit->SetBevelOuter(vcl::bvLowered);
-  edit->SetBevelInner(vcl::bvNone);
-  edit->SetMargins(3, 3);
+  vcl::TEdit* edit = MakeAnswerBox(&form, 20, 10);
   form.ShowForm();
   edit->SetFocus();
   if (!QTest::qWaitFor([&] { return edit->Focused(); })) {
@@ -68,7 +60,8 @@ int PrintCaret(const std::string& text) {
   }
   QTest::keyClicks(vcl::qt::WidgetOf(edit), QString::fromStdString(text));
   // The caret inverts what lies under it: the box colour turns into this.
-  const QColor caret(255 - 166, 255 - 202, 255 - 240);
+  const QColor box = vcl::ToQColor(edit->Color());
+  const QColor caret(255 - box.red(), 255 - box.green(), 255 - box.blue());
   const QImage image = vcl::qt::WidgetOf(edit)->grab().toImage();
   int first = -1;
   int last = -1;

@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cfenv>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <locale>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -440,36 +447,212 @@ TEST(ParseNumber, LeavesTheFloatingPointStateAsItFoundIt) {
   EXPECT_EQ(still_trapped, kTrapped);
 }
 
+// One example of the header's comments: a call with its arguments, and the
+// value or text it returns, or the message of the error it throws.
+//   ParseNumber("1.5") -> 1.5
+//   FormatNumber(1.23 + 4.56) -> "5,79"
+//   RoundToDecimals(12.345678, 5) -> shown as "12,34568"
+//   ParseInteger("7 ") throws ConversionError("'7 ' is not a valid integer value")
+struct HeaderExample {
+  std::string written;
+  std::string function;
+  std::vector<std::string> arguments;  // string literals without their quotes
+  std::string result;                  // likewise; a number as written
+  bool shown = false;                  // the result is the value's text
+  std::string thrown;                  // the error's class, with the result as message
+};
+
+// Reads the examples in the comment lines of a header that are indented
+// past the comment's text ("//   "), several to a line.
+class ExampleReader {
+ public:
+  explicit ExampleReader(std::string line) : line_(std::move(line)) {}
+
+  std::vector<HeaderExample> Read() {
+    std::vector<HeaderExample> examples;
+    for (Blanks(); at_ < line_.size(); Blanks()) {
+      const size_t first = at_;
+      HeaderExample example;
+      example.function = Name();
+      Expect('(');
+      do {
+        example.arguments.push_back(Operand());
+      } while (Take(','));
+      Expect(')');
+      if (Take("->")) {
+        example.shown = Take("shown as");
+        example.result = Operand();
+      } else if (Take("throws")) {
+        example.thrown = Name();
+        Expect('(');
+        example.result = Operand();
+        Expect(')');
+      } else {
+        Fail();
+      }
+      example.written = line_.substr(first, at_ - first);
+      examples.push_back(example);
+    }
+    return examples;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  void Blanks() {
+    while (at_ < line_.size() && line_[at_] == ' ') {
+      ++at_;
+    }
+  }
+  void Fail() {
+    failed_ = true;
+    at_ = line_.size();
+  }
+  bool Take(const std::string& word) {
+    Blanks();
+    if (line_.compare(at_, word.size(), word) != 0) {
+      return false;
+    }
+    at_ += word.size();
+    return true;
+  }
+  bool Take(char c) { return Take(std::string(1, c)); }
+  void Expect(char c) {
+    if (!Take(c)) {
+      Fail();
+    }
+  }
+  std::string Name() {
+    Blanks();
+    const size_t first = at_;
+    while (at_ < line_.size() && std::isalpha(static_cast<unsigned char>(line_[at_])) != 0) {
+      ++at_;
+    }
+    if (at_ == first) {
+      Fail();
+    }
+    return line_.substr(first, at_ - first);
+  }
+  // A string literal's contents, or a number or sum of numbers as written.
+  std::string Operand() {
+    Blanks();
+    if (Take('"')) {
+      const size_t close = line_.find('"', at_);
+      if (close == std::string::npos) {
+        Fail();
+        return {};
+      }
+      std::string text = line_.substr(at_, close - at_);
+      at_ = close + 1;
+      return text;
+    }
+    const size_t first = at_;
+    while (at_ < line_.size() &&
+           std::string_view("0123456789.eE+- ").find(line_[at_]) != std::string_view::npos) {
+      // A blank ends the number unless an operator follows it.
+      if (line_[at_] == ' ' && line_.compare(at_, 3, " + ") != 0 && line_[at_ - 1] != '+') {
+        break;
+      }
+      ++at_;
+    }
+    if (at_ == first) {
+      Fail();
+    }
+    return line_.substr(first, at_ - first);
+  }
+
+  std::string line_;
+  size_t at_ = 0;
+  bool failed_ = false;
+};
+
+// A literal of an example as C++ reads it, whatever the locale.
+template <class Number>
+Number Literal(std::string_view written) {
+  Number value{};
+  const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
+  EXPECT_TRUE(error == std::errc() && end == written.data() + written.size())
+      << "not a number: " << written;
+  return value;
+}
+
+// A number of an example: a literal, or literals added.
+double Evaluate(std::string_view written) {
+  double sum = 0;
+  for (size_t plus; (plus = written.find(" + ")) != std::string_view::npos;
+       written.remove_prefix(plus + 3)) {
+    sum += Literal<double>(written.substr(0, plus));
+  }
+  return sum + Literal<double>(written);
+}
+
+std::vector<HeaderExample> ReadHeaderExamples(const std::string& path, bool* readable) {
+  std::ifstream header(path);
+  *readable = header.good();
+  std::vector<HeaderExample> examples;
+  std::string line;
+  while (std::getline(header, line)) {
+    if (line.rfind("//   ", 0) != 0) {
+      continue;
+    }
+    ExampleReader reader(line.substr(2));
+    const std::vector<HeaderExample> read = reader.Read();
+    EXPECT_FALSE(reader.failed()) << "an example that does not read: " << line;
+    examples.insert(examples.end(), read.begin(), read.end());
+  }
+  return examples;
+}
+
+// The examples of number_text.h, read from the header itself: each call
+// returns or throws what its comment says.
 TEST(NumberText, HeaderExamplesHold) {
-  EXPECT_EQ(ParseNumber("1.5"), 1.5L);
-  EXPECT_EQ(ParseNumber(" +1,50 "), 1.5L);
-  EXPECT_EQ(ParseNumber(",5"), 0.5L);
-  EXPECT_EQ(ParseNumber(","), 0);
-  EXPECT_EQ(ParseNumber("2,5E-1"), 0.25L);
-  EXPECT_EQ(ParseNumber("1E"), 1);
-  EXPECT_EQ(RejectionMessage(ParseNumber, "1.2.3"), "'1,2,3' is not a valid floating point value");
-  EXPECT_EQ(RejectionMessage(ParseNumber, "1E5000"),
-            "'1E5000' is not a valid floating point value");
-
-  EXPECT_EQ(ParseInteger(" 7"), 7);
-  EXPECT_EQ(ParseInteger("+7"), 7);
-  EXPECT_EQ(ParseInteger("$1A"), 26);
-  EXPECT_EQ(ParseInteger("0X1A"), 26);
-  EXPECT_EQ(ParseInteger("$FFFFFFFF"), -1);
-  EXPECT_EQ(RejectionMessage(ParseInteger, "7 "), "'7 ' is not a valid integer value");
-
-  EXPECT_EQ(FormatNumber(1.23), "1,23");
-  EXPECT_EQ(FormatNumber(0.0001), "0,0001");
-  EXPECT_EQ(FormatNumber(0.00001), "1E-5");
-  EXPECT_EQ(FormatNumber(1e15), "1E15");
-  EXPECT_EQ(FormatNumber(1.23 + 4.56), "5,79");
-  EXPECT_EQ(FormatNumber(-0.0), "0");
-
-  EXPECT_EQ(FormatInteger(-5), "-5");
-
-  EXPECT_EQ(FormatNumber(RoundToDecimals(12.345678, 5)), "12,34568");
-  EXPECT_EQ(RoundToDecimals(2.000005, 5), 2);
-  EXPECT_EQ(RoundToDecimals(1e14, 5), 1e14);
+  std::string path = CIFROZOR_NUMBER_TEXT_HEADER;
+#ifdef _WIN32
+  // Under wine the build machine's files are on drive Z:.
+  if (path.rfind('/', 0) == 0) {
+    path = "Z:" + path;
+  }
+#endif
+  bool readable = false;
+  const std::vector<HeaderExample> examples = ReadHeaderExamples(path, &readable);
+  ASSERT_TRUE(readable) << path;
+  std::set<std::string> functions;
+  for (const HeaderExample& example : examples) {
+    SCOPED_TRACE(example.written);
+    functions.insert(example.function);
+    const std::string& argument = example.arguments.front();
+    if (!example.thrown.empty()) {
+      EXPECT_EQ(example.thrown, "ConversionError");
+      if (example.function == "ParseNumber") {
+        EXPECT_EQ(RejectionMessage(ParseNumber, argument), example.result);
+      } else {
+        EXPECT_EQ(example.function, "ParseInteger");
+        EXPECT_EQ(RejectionMessage(ParseInteger, argument), example.result);
+      }
+    } else if (example.function == "ParseNumber") {
+      EXPECT_EQ(ParseNumber(argument), Literal<long double>(example.result));
+    } else if (example.function == "ParseInteger") {
+      EXPECT_EQ(ParseInteger(argument), Literal<int32_t>(example.result));
+    } else if (example.function == "FormatNumber") {
+      EXPECT_EQ(FormatNumber(Evaluate(argument)), example.result);
+    } else if (example.function == "FormatInteger") {
+      EXPECT_EQ(FormatInteger(Literal<int32_t>(argument)), example.result);
+    } else if (example.function == "RoundToDecimals") {
+      ASSERT_EQ(example.arguments.size(), 2u);
+      const double rounded =
+          RoundToDecimals(Evaluate(argument), Literal<int>(example.arguments[1]));
+      if (example.shown) {
+        EXPECT_EQ(FormatNumber(rounded), example.result);
+      } else {
+        EXPECT_EQ(rounded, Evaluate(example.result));
+      }
+    } else {
+      ADD_FAILURE() << "an example of a function the test does not know";
+    }
+  }
+  // Every function the header declares has its examples read.
+  EXPECT_EQ(functions, (std::set<std::string>{"FormatInteger", "FormatNumber", "ParseInteger",
+                                              "ParseNumber", "RoundToDecimals"}));
 }
 
 // The rules must not follow the C or C++ locale. Under a locale whose decimal

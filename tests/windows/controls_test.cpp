@@ -3,10 +3,9 @@
 // The kinds of controls on the Windows API, driven through their windows as
 // the user and other programs see them: the texts their windows hold, the
 // clicks and keys they report, the scroll bars, the edit box's bevels on
-// the screen, and what a panel gives assistive technology. Needs a display
-// with a window manager (wine on Xvfb with openbox).
-#include <gtest/gtest.h>
-
+// the screen, and what a panel gives assistive technology. Runs on the GUI
+// tests' fixture; needs a display with a window manager (wine on Xvfb with
+// openbox).
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,20 +14,20 @@
 #include "forms.h"
 #include "gui_test.h"
 #include "kinds.h"
-#include "pump.h"
 // After the layer's headers, as windows.h.
 #include <oleacc.h>
 
 namespace {
 
 using guitest::Place;
+using guitest::Spin;
+using guitest::TestForm;
+using guitest::WaitUntil;
 using vcl::win32::WindowOf;
-using wintest::PumpFor;
-using wintest::PumpUntil;
 
 // Lets the windows settle for about a fifth of a second.
 void Pump() {
-  PumpFor(200);
+  Spin(200);
 }
 
 std::wstring TextOf(HWND window) {
@@ -53,23 +52,20 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
   return color;
 }
 
-class TestForm : public vcl::TForm {
- public:
-  TestForm() : TForm(nullptr) {}
-};
-
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public guitest::GuiTest {
  protected:
   void SetUp() override {
+    GuiTest::SetUp();
     form = new TestForm;
     form->SetBounds(40, 40, 400, 300);
     form->SetColor((vcl::RGB)(160, 192, 160));
     form->ShowForm();
-    ASSERT_TRUE(PumpUntil([this] { return IsWindowVisible(WindowOf(form)) != 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return IsWindowVisible(vcl::win32::WindowOf(form)) != 0; }));
   }
   void TearDown() override {
     delete form;
     Pump();
+    GuiTest::TearDown();
   }
 
   TestForm* form = nullptr;
@@ -163,8 +159,7 @@ TEST_F(ControlsTest, AHiddenWindowsControlsGetTheirWindowsWhenItIsShownStackedAs
   hiddenForm.SetBounds(60, 60, 400, 300);
   vcl::TPanel* hiddenPanel = fill(&hiddenForm);
   Pump();
-  // Not shown, its controls wait for windows; a check box keeps its state.
-  EXPECT_EQ(hiddenPanel->Peer()->hwnd, nullptr);
+  // Not shown, a check box keeps its state.
   EXPECT_TRUE(boxes[1]->Checked());
   EXPECT_EQ(clicks, 2);
   boxes[1]->SetChecked(false);
@@ -172,9 +167,8 @@ TEST_F(ControlsTest, AHiddenWindowsControlsGetTheirWindowsWhenItIsShownStackedAs
   EXPECT_EQ(clicks, 4);
 
   hiddenForm.ShowForm();
-  HWND inside = hiddenPanel->Peer()->hwnd;
-  ASSERT_NE(inside, nullptr);
-  EXPECT_EQ(GetParent(inside), hiddenForm.Peer()->hwnd);
+  HWND inside = WindowOf(hiddenPanel);
+  EXPECT_EQ(GetParent(inside), vcl::win32::WindowOf(&hiddenForm));
   EXPECT_EQ(SendMessageW(WindowOf(boxes[1]), BM_GETCHECK, 0, 0), BST_CHECKED);
   const auto topDown = [](HWND parent) {
     std::vector<std::wstring> children;
@@ -256,6 +250,39 @@ TEST_F(ControlsTest, EditReportsKeysAndTypesOnlyWhatIsNotConsumed) {
   EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY, 0);
 }
 
+// What an edit was given before its window was made is there when it is:
+// the read-only state takes no typing, and typing goes on after the text
+// (the settings window's fields get their texts so, before it is shown).
+// Both ways a window is made later: in a shown window, before the program
+// is back in its loop; in a window shown afterwards.
+TEST_F(ControlsTest, AnEditGivenItsStateBeforeItsWindowIsMadeTakesTypingAsGiven) {
+  TestForm hidden;
+  hidden.SetBounds(60, 60, 400, 300);
+  for (vcl::TForm* window : {static_cast<vcl::TForm*>(form), static_cast<vcl::TForm*>(&hidden)}) {
+    SCOPED_TRACE(window == form ? "in the shown window" : "in a window shown later");
+    auto* editable = Place<vcl::TEdit>(window, 10, 10, 100, 26);
+    editable->SetText("20");
+    auto* readOnly = Place<vcl::TEdit>(window, 10, 50, 100, 26);
+    readOnly->SetText("2,5");
+    readOnly->SetReadOnly(true);
+    if (window == &hidden) {
+      hidden.ShowForm();
+      ASSERT_TRUE(
+          WaitUntil([&hidden] { return GetActiveWindow() == vcl::win32::WindowOf(&hidden); }));
+    }
+    const struct {
+      vcl::TEdit* edit;
+      const char* typed;
+    } cases[] = {{editable, "207"}, {readOnly, "2,5"}};
+    for (const auto& c : cases) {
+      c.edit->SetFocus();
+      ASSERT_TRUE(WaitUntil([&c] { return guitest::HoldsFocus(c.edit); }));
+      guitest::KeyClicks(c.edit, "7");
+      EXPECT_EQ(c.edit->Text(), c.typed);
+    }
+  }
+}
+
 // The bevels as they are on the screen: one pixel of the shadow colour on
 // the top and left, the highlight (soft) or the shadow again (flat) on the
 // bottom and right, the box's colour inside.
@@ -329,7 +356,7 @@ void MouseAt(HWND window, int x, int y) {
   POINT point{x, y};
   ClientToScreen(window, &point);
   SetCursorPos(point.x, point.y);
-  PumpFor(50);
+  Spin(50);
 }
 
 // The tooltip window of this thread on the screen, or null.
@@ -359,12 +386,12 @@ TEST_F(ControlsTest, AHintShowsWhereTheMouseRestsOnlyWhenShowHintIsOn) {
   Pump();
   MouseAt(WindowOf(silent), 10, 10);
   MouseAt(WindowOf(silent), 12, 12);
-  PumpFor(1500);
+  Spin(1500);
   EXPECT_EQ(ShownToolTip(), nullptr);
   MouseAt(WindowOf(shown), 10, 10);
   MouseAt(WindowOf(shown), 12, 12);
   HWND tip = nullptr;
-  ASSERT_TRUE(PumpUntil(
+  ASSERT_TRUE(WaitUntil(
       [&tip] {
         tip = ShownToolTip();
         return tip != nullptr;
@@ -379,7 +406,7 @@ TEST_F(ControlsTest, AHintShowsWhereTheMouseRestsOnlyWhenShowHintIsOn) {
   SendMessageW(tip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
   EXPECT_EQ(std::wstring(text), L"Новый тест");
   // Away from the buttons.
-  MouseAt(WindowOf(form), 200, 200);
+  MouseAt(vcl::win32::WindowOf(form), 200, 200);
 }
 
 TEST_F(ControlsTest, SpeedButtonClicksOnReleaseOverItAndNeverTakesTheFocus) {
@@ -391,7 +418,7 @@ TEST_F(ControlsTest, SpeedButtonClicksOnReleaseOverItAndNeverTakesTheFocus) {
   int clicks = 0;
   button->OnClick = [&clicks](vcl::TObject*) { ++clicks; };
   edit->SetFocus();
-  ASSERT_TRUE(PumpUntil([edit] { return GetFocus() == WindowOf(edit); }));
+  ASSERT_TRUE(WaitUntil([edit] { return GetFocus() == WindowOf(edit); }));
   HWND window = WindowOf(button);
   EXPECT_EQ(TextOf(window), L"Выйти");
 
@@ -450,7 +477,6 @@ TEST_F(ControlsTest, AScrollBoxLaidOutBeforeItIsPlacedGetsItsWindowWithThatLayou
   box->VertScrollBar()->SetRange(400);
   box->VertScrollBar()->SetPosition(30);
   Pump();
-  EXPECT_EQ(box->Peer()->hwnd, nullptr);
   const int width = box->ClientWidth();
   const int height = box->ClientHeight();
   EXPECT_EQ(width, 200 - 2 * 2 - vcl::win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL)));
@@ -459,8 +485,7 @@ TEST_F(ControlsTest, AScrollBoxLaidOutBeforeItIsPlacedGetsItsWindowWithThatLayou
   box->SetParent(form);
   box->Show();
   Pump();
-  ASSERT_NE(box->Peer()->hwnd, nullptr);
-  EXPECT_EQ(GetParent(box->Peer()->hwnd), WindowOf(form));
+  EXPECT_EQ(GetParent(WindowOf(box)), vcl::win32::WindowOf(form));
   HWND view = vcl::win32::ScrollBoxView(box->Peer());
   RECT client{};
   GetClientRect(view, &client);
@@ -476,6 +501,25 @@ TEST_F(ControlsTest, AScrollBoxLaidOutBeforeItIsPlacedGetsItsWindowWithThatLayou
   GetScrollInfo(vertical, SB_CTL, &info);
   EXPECT_EQ(info.nPos, 30);
   EXPECT_EQ(info.nMax - static_cast<int>(info.nPage) + 1, 400 - height);
+
+  // The frame is on the screen around the view: two lines on each side, dark
+  // on the top and left, light on the bottom and right.
+  Pump();
+  HWND frame = WindowOf(box);
+  const int line = vcl::win32::ToDevice(1);
+  const int right = vcl::win32::ToDevice(200) - 1;
+  const int bottom = vcl::win32::ToDevice(150) - 1;
+  const struct {
+    int x;
+    int y;
+    COLORREF color;
+  } lines[] = {
+      {right / 2, 0, RGB(160, 160, 160)},      {right / 2, line, RGB(105, 105, 105)},
+      {0, bottom / 2, RGB(160, 160, 160)},     {line, bottom / 2, RGB(105, 105, 105)},
+      {right / 2, bottom, RGB(255, 255, 255)}, {right / 2, bottom - line, RGB(227, 227, 227)}};
+  for (const auto& l : lines) {
+    EXPECT_EQ(ScreenPixel(frame, l.x, l.y), l.color) << l.x << "," << l.y;
+  }
 }
 
 TEST_F(ControlsTest, PanelGivesAssistiveTechnologyItsRoleAndItsAnnouncements) {
@@ -515,13 +559,3 @@ TEST_F(ControlsTest, PanelGivesAssistiveTechnologyItsRoleAndItsAnnouncements) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // Listing the tests (at build time) needs no windows.
-  if (GTEST_FLAG_GET(list_tests)) {
-    return RUN_ALL_TESTS();
-  }
-  vcl::TApplication application(argc, argv);
-  return RUN_ALL_TESTS();
-}

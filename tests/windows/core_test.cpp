@@ -3,10 +3,9 @@
 // The core of the layer on the Windows API, through the windows it makes:
 // the Tab key along a window's chain, the focus kept across activations,
 // the outline cut as a window region, controls destroyed while a handler
-// runs, and timers. Needs a display with a window manager (wine on Xvfb
-// with openbox).
-#include <gtest/gtest.h>
-
+// runs, and timers. Runs on the GUI tests' fixture; needs a display with a
+// window manager (wine on Xvfb with openbox).
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,21 +13,17 @@
 
 #include "controls.h"
 #include "forms.h"
+#include "gui_test.h"
 #include "peer.h"
-#include "pump.h"
 // After the layer's headers (see win32.h).
 #include <shellapi.h>
 
 namespace {
 
+using guitest::Spin;
+using guitest::TestForm;
+using guitest::WaitUntil;
 using vcl::win32::WindowOf;
-using wintest::PumpFor;
-using wintest::PumpUntil;
-
-class TestForm : public vcl::TForm {
- public:
-  TestForm() : TForm(nullptr) {}
-};
 
 vcl::TEdit* AddEdit(vcl::TWinControl* parent, int top) {
   auto* edit = new vcl::TEdit(parent);
@@ -37,21 +32,21 @@ vcl::TEdit* AddEdit(vcl::TWinControl* parent, int top) {
   return edit;
 }
 
-// A Tab pressed in the focused window, as the loop receives it.
-void PressTab() {
-  MSG message{};
-  message.hwnd = GetFocus();
-  message.message = WM_KEYDOWN;
-  message.wParam = VK_TAB;
-  ASSERT_TRUE(vcl::win32::PreTranslate(message));
+// Tab pressed in the focused window, with Shift: backwards.
+void PressTab(vcl::TShiftState shift = 0) {
+  guitest::KeyClick(nullptr, VK_TAB, shift);
 }
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public guitest::GuiTest {
  protected:
-  void SetUp() override { form = Show(40, 40); }
+  void SetUp() override {
+    GuiTest::SetUp();
+    form = Show(40, 40);
+  }
   void TearDown() override {
     delete form;
-    PumpFor(100);
+    Spin(100);
+    GuiTest::TearDown();
   }
 
   static std::unique_ptr<TestForm> MakeForm(int left, int top) {
@@ -62,7 +57,7 @@ class CoreTest : public ::testing::Test {
   static TestForm* Show(int left, int top) {
     TestForm* shown = MakeForm(left, top).release();
     shown->ShowForm();
-    EXPECT_TRUE(PumpUntil([shown] { return GetActiveWindow() == WindowOf(shown); }));
+    EXPECT_TRUE(WaitUntil([shown] { return GetActiveWindow() == vcl::win32::WindowOf(shown); }));
     return shown;
   }
 
@@ -79,7 +74,7 @@ TEST_F(CoreTest, TabFollowsTheTabOrderAndPassesWhatCannotTakeTheFocus) {
   // The third box first, then the first and the second; the check box last.
   third->SetTabOrder(0);
   first->SetFocus();
-  ASSERT_TRUE(PumpUntil([first] { return GetFocus() == WindowOf(first); }));
+  ASSERT_TRUE(WaitUntil([first] { return GetFocus() == WindowOf(first); }));
 
   PressTab();
   EXPECT_EQ(GetFocus(), WindowOf(second));
@@ -99,13 +94,7 @@ TEST_F(CoreTest, TabFollowsTheTabOrderAndPassesWhatCannotTakeTheFocus) {
 
   // Backwards with Shift, the text of a box reached by Tab selected whole.
   box->SetFocus();
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = 0x80;
-  SetKeyboardState(keys);
-  PressTab();
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
+  PressTab(vcl::ssShift);
   EXPECT_EQ(GetFocus(), WindowOf(second));
   DWORD start = 1;
   DWORD end = 0;
@@ -126,7 +115,7 @@ TEST_F(CoreTest, AKeyHandlerThatTakesTabKeepsTheFocus) {
     }
   };
   first->SetFocus();
-  ASSERT_TRUE(PumpUntil([first] { return GetFocus() == WindowOf(first); }));
+  ASSERT_TRUE(WaitUntil([first] { return GetFocus() == WindowOf(first); }));
   PressTab();
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(GetFocus(), WindowOf(first));
@@ -136,7 +125,7 @@ TEST_F(CoreTest, AWindowGivesItsFocusBackWhenActivatedAgain) {
   AddEdit(form, 10);
   vcl::TEdit* second = AddEdit(form, 40);
   second->SetFocus();
-  ASSERT_TRUE(PumpUntil([second] { return GetFocus() == WindowOf(second); }));
+  ASSERT_TRUE(WaitUntil([second] { return GetFocus() == WindowOf(second); }));
 
   // Another window of the program takes the activation; it was never given
   // a focus, so its first control gets it.
@@ -144,26 +133,43 @@ TEST_F(CoreTest, AWindowGivesItsFocusBackWhenActivatedAgain) {
   vcl::TEdit* otherFirst = AddEdit(other, 10);
   AddEdit(other, 40);
   other->ShowForm();
-  EXPECT_TRUE(PumpUntil([otherFirst] { return GetFocus() == WindowOf(otherFirst); }));
+  EXPECT_TRUE(WaitUntil([otherFirst] { return GetFocus() == WindowOf(otherFirst); }));
 
   form->ShowForm();
-  EXPECT_TRUE(PumpUntil([second] { return GetFocus() == WindowOf(second); }));
+  EXPECT_TRUE(WaitUntil([second] { return GetFocus() == WindowOf(second); }));
   delete other;
 }
 
-TEST_F(CoreTest, AWindowNotShownHasNoWindowYetAndShowsWithWhatItWasGiven) {
+// The texts of this thread's top-level windows on the screen.
+std::vector<std::wstring> ShownWindowTexts() {
+  std::vector<std::wstring> texts;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) CALLBACK -> BOOL {
+        if (IsWindowVisible(window)) {
+          wchar_t text[64] = {};
+          GetWindowTextW(window, text, 64);
+          reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(text);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+TEST_F(CoreTest, AWindowShowsWithWhatItWasGivenBeforeItWasShown) {
   std::unique_ptr<TestForm> later = MakeForm(60, 70);
   later->SetCaption("Настройки");
   later->SetBorderStyle(vcl::bsSingle);
   later->SetBounds(60, 70, 320, 240);
   auto* edit = AddEdit(later.get(), 10);
-  PumpFor(100);
-  EXPECT_EQ(later->Peer()->hwnd, nullptr);
+  Spin(100);
+  const std::vector<std::wstring> before = ShownWindowTexts();
+  EXPECT_EQ(std::count(before.begin(), before.end(), L"Настройки"), 0);
 
   later->ShowForm();
-  HWND window = later->Peer()->hwnd;
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(PumpUntil([window] { return GetActiveWindow() == window; }));
+  HWND window = vcl::win32::WindowOf(later.get());
+  EXPECT_TRUE(WaitUntil([window] { return GetActiveWindow() == window; }));
   wchar_t caption[64] = {};
   GetWindowTextW(window, caption, 64);
   EXPECT_STREQ(caption, L"Настройки");
@@ -178,15 +184,81 @@ TEST_F(CoreTest, AWindowNotShownHasNoWindowYetAndShowsWithWhatItWasGiven) {
   EXPECT_TRUE(IsWindowVisible(WindowOf(edit)));
 }
 
+// The visible edit windows of a top-level window, by their texts.
+std::vector<std::wstring> ShownEditTexts(HWND window) {
+  std::vector<std::wstring> texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM found) CALLBACK -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (lstrcmpiW(name, L"Edit") == 0 && IsWindowVisible(child)) {
+          wchar_t text[64] = {};
+          GetWindowTextW(child, text, 64);
+          reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(text);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+// A window stays above the program's main window, whose window owns it:
+// when the main window goes, the system takes the windows it owns along.
+// Shown again, the window is on the screen with its controls.
+TEST_F(CoreTest, AWindowWhoseMainWindowWentIsShownAgainWithItsControls) {
+  TestForm* main = nullptr;
+  vcl::Application->CreateForm(main);
+  main->SetBounds(400, 40, 300, 200);
+  main->ShowForm();
+  ASSERT_TRUE(WaitUntil([main] { return GetActiveWindow() == vcl::win32::WindowOf(main); }));
+  std::unique_ptr<TestForm> other = MakeForm(60, 260);
+  other->SetCaption("Настройки");
+  AddEdit(other.get(), 10)->SetText("2,5");
+  other->ShowForm();
+  ASSERT_TRUE(
+      WaitUntil([&other] { return GetActiveWindow() == vcl::win32::WindowOf(other.get()); }));
+  other->Hide();
+  delete main;
+  Spin(100);
+
+  other->ShowForm();
+  const auto shown = [] {
+    const std::vector<std::wstring> texts = ShownWindowTexts();
+    return std::count(texts.begin(), texts.end(), L"Настройки") == 1;
+  };
+  EXPECT_TRUE(WaitUntil(shown)) << "the window is not on the screen";
+  EXPECT_TRUE(WaitUntil([] {
+    return ShownEditTexts(GetActiveWindow()) == std::vector<std::wstring>{L"2,5"};
+  })) << "its edit is not on the screen";
+}
+
+// A control's window can go without the control, as a parent's window takes
+// its children along: placed again, the control is on the screen with a new
+// window that shows its text.
+TEST_F(CoreTest, AControlWhoseWindowWentGetsANewOneWhenPlacedAgain) {
+  vcl::TEdit* edit = AddEdit(form, 10);
+  edit->SetText("2,5");
+  ASSERT_EQ(ShownEditTexts(vcl::win32::WindowOf(form)), std::vector<std::wstring>{L"2,5"});
+  DestroyWindow(WindowOf(edit));
+  ASSERT_TRUE(ShownEditTexts(vcl::win32::WindowOf(form)).empty());
+
+  edit->SetParent(nullptr);
+  edit->SetParent(form);
+  EXPECT_TRUE(WaitUntil([this] {
+    return ShownEditTexts(vcl::win32::WindowOf(form)) == std::vector<std::wstring>{L"2,5"};
+  }));
+}
+
 TEST_F(CoreTest, TheOutlineCutsTheWindowAlongItsCorners) {
   std::unique_ptr<TestForm> shaped = MakeForm(60, 60);
   shaped->SetBorderStyle(vcl::bsNone);
   vcl::SetWindowRgn(shaped.get(), vcl::CreateRoundRectRgn(0, 0, 300, 200, 64, 64), false);
   shaped->ShowForm();
-  PumpUntil([&shaped] { return IsWindowVisible(WindowOf(shaped.get())) != 0; });
+  WaitUntil([&shaped] { return IsWindowVisible(vcl::win32::WindowOf(shaped.get())) != 0; });
 
   ::HRGN region = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_EQ(GetWindowRgn(WindowOf(shaped.get()), region), COMPLEXREGION);
+  ASSERT_EQ(GetWindowRgn(vcl::win32::WindowOf(shaped.get()), region), COMPLEXREGION);
   // The corners are cut, the middles of the sides stay.
   for (const POINT corner : {POINT{0, 0}, POINT{298, 1}, POINT{2, 197}, POINT{297, 197}}) {
     EXPECT_FALSE(PtInRegion(region, corner.x, corner.y)) << corner.x << "," << corner.y;
@@ -208,7 +280,7 @@ TEST_F(CoreTest, TheOutlineCutsTheWindowAlongItsCorners) {
   DeleteObject(system);
 
   vcl::SetWindowRgn(shaped.get(), nullptr, true);
-  EXPECT_EQ(GetWindowRgn(WindowOf(shaped.get()), region), ERROR);
+  EXPECT_EQ(GetWindowRgn(vcl::win32::WindowOf(shaped.get()), region), ERROR);
   DeleteObject(region);
 }
 
@@ -232,7 +304,7 @@ TEST_F(CoreTest, AControlDestroyedByAHandlerGoesOnceTheHandlerHasReturned) {
   EXPECT_TRUE(hiddenInHandler);
   // The focus was dropped, not handed to another control.
   EXPECT_NE(GetFocus(), WindowOf(box));
-  EXPECT_TRUE(PumpUntil([editWindow] { return IsWindow(editWindow) == 0; }));
+  EXPECT_TRUE(WaitUntil([editWindow] { return IsWindow(editWindow) == 0; }));
 }
 
 TEST_F(CoreTest, TheLoopDeletesWhatItsHandlersDestroyedAlsoWhenItRunsInsideAHandler) {
@@ -251,8 +323,23 @@ TEST_F(CoreTest, TheLoopDeletesWhatItsHandlersDestroyedAlsoWhenItRunsInsideAHand
       vcl::platform::QuitEventLoop();
     }
   };
+  // A loop whose timer stopped ticking is ended after two seconds, and the
+  // test fails instead of hanging: the end comes from a timer of the
+  // fixture, not of the layer.
+  const auto running = std::make_shared<bool>(true);
+  bool stalled = false;
+  guitest::Soon(
+      [running, &stalled] {
+        if (*running) {
+          stalled = true;
+          vcl::platform::QuitEventLoop();
+        }
+      },
+      2000);
   // As the program's entry runs the loop: inside the one dispatch.
   vcl::Dispatch([] { vcl::platform::RunEventLoop(); });
+  *running = false;
+  EXPECT_FALSE(stalled) << "the timer stopped ticking while the loop ran inside a handler";
   EXPECT_TRUE(gone);
   EXPECT_LT(ticks, 50);
   delete timer;
@@ -263,17 +350,17 @@ TEST_F(CoreTest, ATimerTicksUntilStoppedAndNotAfterItWent) {
   auto* timer = new vcl::TTimer(form);
   timer->SetInterval(20);
   timer->OnTimer = [&ticks](vcl::TObject*) { ++ticks; };
-  EXPECT_TRUE(PumpUntil([&ticks] { return ticks >= 3; }));
+  EXPECT_TRUE(WaitUntil([&ticks] { return ticks >= 3; }));
   timer->SetEnabled(false);
   const int stopped = ticks;
   // Ten periods pass without a tick.
-  PumpFor(200);
+  Spin(200);
   EXPECT_EQ(ticks, stopped);
   timer->SetEnabled(true);
-  EXPECT_TRUE(PumpUntil([&ticks, stopped] { return ticks > stopped; }));
+  EXPECT_TRUE(WaitUntil([&ticks, stopped] { return ticks > stopped; }));
   delete timer;
   const int gone = ticks;
-  PumpFor(200);
+  Spin(200);
   EXPECT_EQ(ticks, gone);
 }
 
@@ -348,13 +435,18 @@ TEST_F(CoreTest, AMessageBoxShowsItsIconOnlyForErrorsAndLeavesTheWindowsBeneathA
   timer->OnTimer = [&seen](vcl::TObject*) {
     EnumThreadWindows(GetCurrentThreadId(), CloseBox, reinterpret_cast<LPARAM>(&seen));
   };
+  // The fixture's watchdog only records the boxes, unless the timer fails
+  // to close one.
+  HoldBoxes(2000);
   vcl::Application->MessageBox("Предел Количество_знаков", "Параметры");
+  EXPECT_EQ(TakeBoxes().size(), 1u);
   EXPECT_EQ(seen.boxes, 1);
   EXPECT_EQ(seen.emptyStatics, 0);
   EXPECT_TRUE(IsWindow(labelWindow));
 
   seen = BoxSeen{};
   vcl::Application->ShowException("'abc' is not a valid floating point value");
+  EXPECT_EQ(TakeBoxes().size(), 1u);
   EXPECT_EQ(seen.boxes, 1);
   EXPECT_TRUE(seen.icon);
   EXPECT_TRUE(IsWindow(labelWindow));
@@ -412,13 +504,3 @@ TEST(CommandLine, IsSplitAsTheSystemSplitsIt) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // Listing the tests (at build time) needs no windows.
-  if (GTEST_FLAG_GET(list_tests)) {
-    return RUN_ALL_TESTS();
-  }
-  vcl::TApplication application(argc, argv);
-  return RUN_ALL_TESTS();
-}

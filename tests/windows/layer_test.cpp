@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_box.h"
 #include "app_test.h"
 #include "corner_rows.h"
 #include "peer.h"
@@ -17,7 +18,6 @@
 namespace {
 
 using guitest::AppTest;
-using guitest::Place;
 using guitest::TestForm;
 using vcl::win32::WindowOf;
 
@@ -36,13 +36,13 @@ int CaretColumn(vcl::TEdit* edit) {
 }
 
 TEST_F(EditCaret, StandsTheMarginsInsideTheBevel) {
-  // A 65-pixel box with a one-pixel bevel and margins of 3: the text's
-  // rectangle lies the margins inside the bevel, the caret of the empty box
-  // stands 4 px right of the box's left edge, and after a text too long for
-  // the box it stays within the text's rectangle, near its right end. (The
-  // system's edit control scrolls a long text by a part of its width, so the
-  // caret need not reach the last column, and may stand on the rectangle's
-  // right edge.)
+  // The program's answer box, 65 pixels with a one-pixel bevel and margins
+  // of 3: the text's rectangle lies the margins inside the bevel, the caret
+  // of the empty box stands 4 px right of the box's left edge, and after a
+  // text too long for the box it stays within the text's rectangle, near its
+  // right end. (The system's edit control scrolls a long text by a part of
+  // its width, so the caret need not reach the last column, and may stand on
+  // the rectangle's right edge.)
   const struct {
     const char* text;
     int first;
@@ -51,15 +51,7 @@ TEST_F(EditCaret, StandsTheMarginsInsideTheBevel) {
   TestForm* form = ShowForm(120, 60);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    auto* edit = Place<vcl::TEdit>(form, 20, 10, 65, 26);
-    edit->Font()->SetName("Times New Roman");
-    edit->Font()->SetHeight(-19);
-    edit->SetColor(vcl::clSkyBlue);
-    edit->SetBorderStyle(vcl::bsNone);
-    edit->SetBevelKind(vcl::bkSoft);
-    edit->SetBevelOuter(vcl::bvLowered);
-    edit->SetBevelInner(vcl::bvNone);
-    edit->SetMargins(3, 3);
+    vcl::TEdit* edit = MakeAnswerBox(form, 20, 10);
     edit->SetFocus();
     ASSERT_TRUE(guitest::WaitUntil([edit] { return GetFocus() == WindowOf(edit); }));
     guitest::KeyClicks(edit, c.text);
@@ -169,6 +161,27 @@ TEST_F(ReadableTexts, EveryTextThePupilReadsIsAChildWindowHoldingIt) {
     }
     Click(PreferencesForm->btnClose);
   });
+}
+
+using SettingsWindowOnScreen = AppTest;
+
+// While the settings window is open, the main window takes no input, every
+// time it is opened; its bound field, focused, takes typing after its text.
+TEST_F(SettingsWindowOnScreen, DisablesTheMainWindowEachTimeItIsOpen) {
+  StartProgram();
+  for (const int opening : {1, 2}) {
+    SCOPED_TRACE(opening);
+    WithSettingsWindow([&] {
+      EXPECT_FALSE(IsWindowEnabled(WindowOf(MainForm)));
+      EXPECT_TRUE(
+          guitest::WaitUntil([] { return guitest::HoldsFocus(PreferencesForm->iptLimit); }));
+      guitest::KeyClicks(PreferencesForm->iptLimit, "5");
+      EXPECT_EQ(PreferencesForm->iptLimit->Text(), "95");
+      guitest::KeyClick(PreferencesForm->iptLimit, VK_BACK);
+      Click(PreferencesForm->btnClose);
+    });
+    EXPECT_TRUE(IsWindowEnabled(WindowOf(MainForm)));
+  }
 }
 
 }  // namespace
