@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vcl {
@@ -30,13 +32,70 @@ std::string SharpVariant(const std::string& path) {
   return path.substr(0, dot) + "@2x" + path.substr(dot);
 }
 
-std::vector<PictureFile> PictureFiles(const std::string& path, double screenScale,
-                                      PictureScaling scaling) {
-  const bool sharp = scaling == PictureScaling::kDown ? screenScale > 1.0 : screenScale >= 2.0;
-  if (sharp) {
+std::vector<PictureFile> PictureFiles(const std::string& path, double screenScale) {
+  if (screenScale > 1.0) {
     return {{SharpVariant(path), 2}, {path, 1}};
   }
   return {{path, 1}};
+}
+
+namespace {
+
+// The share each source pixel of a row (or column) of `from` pixels has in
+// each of `to` target pixels: target pixel t covers [t, t + 1) * from / to.
+struct Share {
+  int source;
+  double weight;
+};
+std::vector<std::vector<Share>> Shares(int from, int to) {
+  std::vector<std::vector<Share>> shares(static_cast<size_t>(to));
+  const double step = static_cast<double>(from) / to;
+  for (int t = 0; t < to; ++t) {
+    const double begin = t * step;
+    const double end = (t + 1) * step;
+    for (auto s = static_cast<int>(begin); s < from && s < end; ++s) {
+      const double covered = std::min<double>(s + 1, end) - std::max<double>(s, begin);
+      if (covered > 0) {
+        shares[static_cast<size_t>(t)].push_back({s, covered / step});
+      }
+    }
+  }
+  return shares;
+}
+
+}  // namespace
+
+std::vector<unsigned char> ScalePixels(std::span<const unsigned char> pixels, int width, int height,
+                                       int toWidth, int toHeight) {
+  if (width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0 ||
+      pixels.size() < size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return {};
+  }
+  const std::vector<std::vector<Share>> across = Shares(width, toWidth);
+  const std::vector<std::vector<Share>> down = Shares(height, toHeight);
+  std::vector<unsigned char> scaled(size_t{4} * static_cast<size_t>(toWidth) *
+                                    static_cast<size_t>(toHeight));
+  for (int y = 0; y < toHeight; ++y) {
+    for (int x = 0; x < toWidth; ++x) {
+      double sum[4] = {0, 0, 0, 0};
+      for (const Share& row : down[static_cast<size_t>(y)]) {
+        for (const Share& column : across[static_cast<size_t>(x)]) {
+          const size_t at = (static_cast<size_t>(row.source) * static_cast<size_t>(width) +
+                             static_cast<size_t>(column.source)) *
+                            4;
+          for (size_t c = 0; c < 4; ++c) {
+            sum[c] += pixels[at + c] * row.weight * column.weight;
+          }
+        }
+      }
+      const size_t to =
+          (static_cast<size_t>(y) * static_cast<size_t>(toWidth) + static_cast<size_t>(x)) * 4;
+      for (size_t c = 0; c < 4; ++c) {
+        scaled[to + c] = static_cast<unsigned char>(std::clamp(std::lround(sum[c]), 0L, 255L));
+      }
+    }
+  }
+  return scaled;
 }
 
 std::optional<ReadyBitmap> ReadReadyBitmap(std::span<const unsigned char> bytes) {

@@ -25,18 +25,20 @@ struct PictureFile {
   bool operator==(const PictureFile&) const = default;
 };
 
-// How the platform draws a picture whose scale is not the screen's.
-enum class PictureScaling {
-  kUpOnly,  // it enlarges the plain set; the sharp set only from twice the scale
-  kDown,    // it draws the sharp set smaller: that set above a scale of 1
-};
-
 // The files to try for a picture, the first that can be read wins: on a
-// screen at twice the scale and more "name@2x.png" at scale 2 before the
-// plain file; where the platform draws the sharp set smaller, already above
-// a scale of 1; else the plain file alone.
-std::vector<PictureFile> PictureFiles(const std::string& path, double screenScale,
-                                      PictureScaling scaling);
+// screen above a scale of 1 "name@2x.png" at scale 2 before the plain file,
+// drawn smaller where the screen's scale is lower (ScalePixels): between the
+// two sets the sharp one scaled down is the nearer, the plain one enlarged
+// would be soft or blocky. At a scale of 1 the plain file alone.
+std::vector<PictureFile> PictureFiles(const std::string& path, double screenScale);
+
+// Pixels of 4 bytes each (premultiplied by their alpha, in any order of the
+// channels), width by height, row after row, scaled to toWidth by toHeight:
+// each pixel the average of the part of the picture it covers, so that a
+// picture drawn smaller stays smooth. Empty when a size is not positive or
+// the pixels are fewer than the size says.
+std::vector<unsigned char> ScalePixels(std::span<const unsigned char> pixels, int width, int height,
+                                       int toWidth, int toHeight);
 
 // The ready bitmap a picture is compiled in as: a 40-byte bitmap header
 // (little-endian: its size 40, the width, the height negated for rows from

@@ -324,8 +324,9 @@ void DestroyTimer(TimerPeer* timer);
 // Pictures
 
 // Loads a picture of the program's compiled-in resources (paths beginning
-// with ":/"). On a screen drawn at twice the scale, "name@2x.png" is taken
-// where one exists, at the same logical size. Null when it cannot be read.
+// with ":/"). On a screen drawn above a scale of 1, "name@2x.png" is taken
+// where one exists, at the same logical size, and drawn scaled to the
+// screen's pixels smoothly (PictureFiles). Null when it cannot be read.
 std::shared_ptr<const PictureData> LoadPicture(const std::string& path);
 // Its logical size.
 Size PictureSize(const PictureData& picture);

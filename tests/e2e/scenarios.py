@@ -802,6 +802,16 @@ def small_screen(session):
     session.scale = session.width / frame[2]
     check(abs(session.scale - 1.5) < 0.01, f"the window is {frame} on a {session.width} screen")
     screen = (session.width, session.height)
+    # The pictures from the sharp set, scaled down smoothly.
+    session.move_pointer(session.width // 2, session.height // 2)
+    shot = session.screenshot("pictures")
+    check_sharp_picture(shot, session.on_screen(window.button("Выйти")), "exit_glyph", frames=3,
+                        scale=1.5)
+    clock_strip = h.find_one(window.frame, "label", CLOCK).parent
+    pictures = [session.on_screen(node) for node in h.find_all(clock_strip, "filler")]
+    hourglass = [box for box in pictures if abs(box[2] - 40) <= 1 and abs(box[3] - 64) <= 1]
+    check(len(hourglass) == 1, f"no hourglass of 1.5 x 27 x 43 among {pictures}")
+    check_sharp_picture(shot, hourglass[0], "time", frames=1, scale=1.5)
     boxes = []
     for number in range(1, 7):
         box, _ = window.wait_open_card(number)
@@ -816,18 +826,28 @@ def small_screen(session):
             check(h.text_of(box) == LONG_NEGATIVE, f"card 5 holds {h.text_of(box)!r}")
 
 
-def check_sharp_picture(shot, area, picture, frames):
-    """The screen shows the sharp @2x picture, not the 1x one enlarged."""
+def check_sharp_picture(shot, area, picture, frames, scale=2):
+    """The screen shows the sharp @2x picture, scaled down smoothly to the
+    screen's pixels below a scale of 2, not the 1x one enlarged."""
     resources = os.path.join(os.path.dirname(__file__), "..", "..", "resources")
     sharp = first_frame(h.read_rgb(os.path.join(resources, f"{picture}@2x.png")), frames)
     small = first_frame(h.read_rgb(os.path.join(resources, f"{picture}.png")), frames)
-    enlarged = enlarge(small)
-    check(sharp[:2] == enlarged[:2], f"{picture}@2x is not twice the size of {picture}")
+    check(sharp[:2] == (2 * small[0], 2 * small[1]),
+          f"{picture}@2x is not twice the size of {picture}")
+    # Halves away from zero, as the layer rounds.
+    size = (int(small[0] * scale + 0.5), int(small[1] * scale + 0.5))
+    if scale != 2:
+        sharp = scale_down(sharp, *size)
+    enlarged = enlarge(small, *size)
     screen = h.read_rgb(shot, area)
+    # A control whose edges round inwards clips the picture's last column or
+    # row.
+    sharp, enlarged = (crop(image, screen[0], screen[1]) for image in (sharp, enlarged))
     best_sharp = best_match(screen, sharp)
     best_enlarged = best_match(screen, enlarged)
-    h.log(f"{picture}: {best_sharp:.1%} of pixels differ from @2x, "
-          f"{best_enlarged:.1%} from the enlarged 1x")
+    h.log(f"{picture} at {scale}: {best_sharp:.1%} of pixels differ from @2x "
+          f"{'as it is' if scale == 2 else 'scaled down'}, {best_enlarged:.1%} from the "
+          f"enlarged 1x")
     check(best_sharp <= 0.02, f"{picture}: {best_sharp:.1%} of pixels differ from the @2x picture")
     check(best_enlarged >= 0.05, f"{picture}: the enlarged 1x picture matches as well")
 
@@ -839,14 +859,51 @@ def first_frame(image, frames):
     return frame_width, height, b"".join(rows)
 
 
-def enlarge(image):
+def crop(image, width, height):
+    """The picture's top-left part of at most that size."""
+    own_width, own_height, data = image
+    width, height = min(width, own_width), min(height, own_height)
+    rows = [data[y * own_width * 3:(y * own_width + width) * 3] for y in range(height)]
+    return width, height, b"".join(rows)
+
+
+def enlarge(image, to_width, to_height):
+    """The picture enlarged pixel by pixel, each screen pixel the picture's
+    pixel it falls on."""
     width, height, data = image
     rows = []
-    for y in range(height):
-        row = data[y * width * 3:(y + 1) * width * 3]
-        wide = b"".join(row[x * 3:x * 3 + 3] * 2 for x in range(width))
-        rows += [wide, wide]
-    return width * 2, height * 2, b"".join(rows)
+    for y in range(to_height):
+        source = y * height // to_height
+        row = data[source * width * 3:(source + 1) * width * 3]
+        rows.append(b"".join(row[(x * width // to_width) * 3:(x * width // to_width) * 3 + 3]
+                             for x in range(to_width)))
+    return to_width, to_height, b"".join(rows)
+
+
+def scale_down(image, to_width, to_height):
+    """The picture scaled down, each pixel the average of the part of the
+    picture it covers."""
+    width, height, data = image
+
+    def shares(size, to):
+        step = size / to
+        result = []
+        for t in range(to):
+            begin, end = t * step, (t + 1) * step
+            result.append([(s, (min(s + 1, end) - max(s, begin)) / step)
+                           for s in range(int(begin), min(size, int(end) + 1))
+                           if min(s + 1, end) > max(s, begin)])
+        return result
+
+    across, down = shares(width, to_width), shares(height, to_height)
+    out = bytearray()
+    for rows in down:
+        for columns in across:
+            for c in range(3):
+                total = sum(data[(y * width + x) * 3 + c] * wy * wx
+                            for y, wy in rows for x, wx in columns)
+                out.append(min(255, int(total + 0.5)))
+    return to_width, to_height, bytes(out)
 
 
 def best_match(screen, picture):

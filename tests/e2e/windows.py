@@ -916,9 +916,9 @@ def close_to(box, design, scale):
 
 
 def high_density(session):
-    """At 144 and 192 dots per inch the layout scales; at 192 the @2x
-    pictures are used; the settings window's corners are cut in device
-    pixels."""
+    """At 144 and 192 dots per inch the layout scales; the pictures are the
+    @2x ones, at 144 scaled down smoothly; the settings window's corners are
+    cut in device pixels."""
     session.launch("9", "2", "3")
     window = MainWindow(session)
     window.wait_fills_screen()
@@ -947,9 +947,8 @@ def high_density(session):
     hourglass = [c for c in window.strips()["status"].children
                  if c.kind == "CifrozorControl" and close_to(c.box[2:], (27, 43), scale)]
     check(len(hourglass) == 1, f"no hourglass of {scale} x 27 x 43 in the status strip")
-    if session.dpi >= 192:
-        s.check_sharp_picture(shot, exit_button.box, "exit_glyph", frames=3)
-        s.check_sharp_picture(shot, hourglass[0].box, "time", frames=1)
+    s.check_sharp_picture(shot, exit_button.box, "exit_glyph", frames=3, scale=scale)
+    s.check_sharp_picture(shot, hourglass[0].box, "time", frames=1, scale=scale)
 
     dialog = open_settings(session, window)
     check(close_to(dialog.box[2:], (450, 261), scale), f"the settings window is {dialog.box}")

@@ -12,7 +12,6 @@
 namespace {
 
 using vcl::PictureFile;
-using vcl::PictureScaling;
 
 TEST(PictureFile, TheSharpVariantIsNamedBeforeTheExtension) {
   const struct {
@@ -28,27 +27,57 @@ TEST(PictureFile, TheSharpVariantIsNamedBeforeTheExtension) {
   }
 }
 
-// Which files a picture is tried in at a screen's scale: the sharp one from
-// twice the scale, or above 1 where the platform draws it smaller; the plain
-// one last, so that a picture without a sharp variant is still found.
-TEST(PictureFile, TheSharpFileFirstWhereTheScaleWantsIt) {
+// Which files a picture is tried in at a screen's scale: the sharp one above
+// a scale of 1, drawn smaller below 2; the plain one last, so that a picture
+// without a sharp variant is still found.
+TEST(PictureFile, TheSharpFileFirstAboveTheFirstScale) {
   const std::vector<PictureFile> plain{{"p/ok.png", 1}};
   const std::vector<PictureFile> sharpFirst{{"p/ok@2x.png", 2}, {"p/ok.png", 1}};
   const struct {
     double scale;
-    PictureScaling scaling;
     std::vector<PictureFile> files;
   } cases[] = {
-      {1.0, PictureScaling::kUpOnly, plain},      {1.5, PictureScaling::kUpOnly, plain},
-      {1.99, PictureScaling::kUpOnly, plain},     {2.0, PictureScaling::kUpOnly, sharpFirst},
-      {3.0, PictureScaling::kUpOnly, sharpFirst}, {1.0, PictureScaling::kDown, plain},
-      {0.5, PictureScaling::kDown, plain},        {1.25, PictureScaling::kDown, sharpFirst},
-      {2.0, PictureScaling::kDown, sharpFirst},
+      {0.5, plain},       {1.0, plain},      {1.25, sharpFirst}, {1.5, sharpFirst},
+      {1.75, sharpFirst}, {2.0, sharpFirst}, {3.0, sharpFirst},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(vcl::PictureFiles("p/ok.png", c.scale, c.scaling), c.files)
-        << c.scale << (c.scaling == PictureScaling::kDown ? " drawn smaller" : " enlarged only");
+    EXPECT_EQ(vcl::PictureFiles("p/ok.png", c.scale), c.files) << c.scale;
   }
+}
+
+// A picture scaled down: each pixel the average of what it covers, whole
+// pixels and parts of pixels alike, every channel the same way; a size it
+// cannot have gives nothing.
+TEST(PictureFile, ScalingAveragesWhatEachPixelCovers) {
+  // One row of four pixels, each channel c of pixel i holding 40 * i + c.
+  std::vector<unsigned char> row;
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      row.push_back(static_cast<unsigned char>(40 * i + c));
+    }
+  }
+  const struct {
+    int toWidth;
+    std::vector<unsigned char> pixels;
+  } cases[] = {
+      // Halved: pixels 0 and 1, 2 and 3 averaged.
+      {2, {20, 21, 22, 23, 100, 101, 102, 103}},
+      // Three of four: a pixel and a third of the next, two thirds of one
+      // and two thirds of the next, a third and a whole one.
+      {3, {10, 11, 12, 13, 60, 61, 62, 63, 110, 111, 112, 113}},
+      // Kept.
+      {4, row},
+      // All in one.
+      {1, {60, 61, 62, 63}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vcl::ScalePixels(row, 4, 1, c.toWidth, 1), c.pixels) << c.toWidth;
+  }
+  // Down a column as across a row: two rows of one pixel each into one.
+  const std::vector<unsigned char> column{0, 0, 0, 255, 255, 255, 255, 255};
+  EXPECT_EQ(vcl::ScalePixels(column, 1, 2, 1, 1), (std::vector<unsigned char>{128, 128, 128, 255}));
+  EXPECT_TRUE(vcl::ScalePixels(row, 4, 1, 0, 1).empty());
+  EXPECT_TRUE(vcl::ScalePixels(row, 4, 2, 2, 1).empty()) << "fewer pixels than the size says";
 }
 
 void PutLittle(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int size) {

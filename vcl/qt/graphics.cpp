@@ -86,11 +86,12 @@ QSize PictureFileSize(const QString& path) {
 }
 
 std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
-  // The toolkit's loader does not look for the sharp file by itself. The
-  // painter draws a picture of scale 2 smaller on a screen of a lower scale.
+  // The toolkit's loader does not look for the sharp file by itself. A
+  // picture of scale 2 on a screen of a lower scale is scaled to the
+  // screen's pixels where a control takes it (AtScreenScale).
   QPixmap pixmap;
   const double scale = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
-  for (const PictureFile& candidate : PictureFiles(path, scale, PictureScaling::kDown)) {
+  for (const PictureFile& candidate : PictureFiles(path, scale)) {
     const QString file = ToQString(candidate.path);
     if (QFile::exists(file)) {
       pixmap = QPixmap::fromImage(ReadPicture(file));

@@ -7,8 +7,11 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <vector>
 
+#include "picture_file.h"
 #include "platform.h"
 #include "toolkit.h"
 #include "widgets.h"
@@ -35,6 +38,39 @@ QPixmap CutOutBackground(const QPixmap& strip) {
   }
   QPixmap result = QPixmap::fromImage(image);
   result.setDevicePixelRatio(strip.devicePixelRatio());
+  return result;
+}
+
+// A picture of a scale above the screen's (the sharp set at 1.25, 1.5,
+// 1.75) scaled to the screen's pixels smoothly, each of its parts side by
+// side on its own, rather than left to the painter, which would drop pixels.
+QPixmap AtScreenScale(const QPixmap& picture, int parts) {
+  const qreal screen = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  const qreal own = picture.devicePixelRatio();
+  if (picture.isNull() || own <= screen || parts < 1) {
+    return picture;
+  }
+  const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int partWidth = image.width() / parts;
+  const int toPart = qRound(qRound(partWidth / own) * screen);
+  const int toHeight = qRound(qRound(image.height() / own) * screen);
+  QImage scaled(toPart * parts, toHeight, QImage::Format_ARGB32_Premultiplied);
+  for (int p = 0; p < parts; ++p) {
+    const QImage part = image.copy(p * partWidth, 0, partWidth, image.height());
+    const std::vector<unsigned char> pixels =
+        ScalePixels(std::span(part.constBits(), static_cast<size_t>(part.sizeInBytes())), partWidth,
+                    part.height(), toPart, toHeight);
+    if (pixels.empty()) {
+      return picture;
+    }
+    for (int row = 0; row < toHeight; ++row) {
+      std::memcpy(scaled.scanLine(row) + size_t{4} * static_cast<size_t>(p * toPart),
+                  &pixels[size_t{4} * static_cast<size_t>(row * toPart)],
+                  size_t{4} * static_cast<size_t>(toPart));
+    }
+  }
+  QPixmap result = QPixmap::fromImage(scaled);
+  result.setDevicePixelRatio(screen);
   return result;
 }
 
@@ -401,13 +437,15 @@ void platform::SetButtonFlat(ControlPeer* button, bool flat) {
 void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
   // The transparent colour is cut out once here, not at every paint.
   static_cast<SpeedButtonWidget*>(button)->SetGlyph(
-      strip != nullptr && !strip->pixmap.isNull() ? CutOutBackground(strip->pixmap) : QPixmap(),
+      strip != nullptr && !strip->pixmap.isNull()
+          ? AtScreenScale(CutOutBackground(strip->pixmap), std::max(1, count))
+          : QPixmap(),
       count);
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
   auto* widget = static_cast<ImageWidget*>(image);
-  widget->picture = picture != nullptr ? picture->pixmap : QPixmap();
+  widget->picture = picture != nullptr ? AtScreenScale(picture->pixmap, 1) : QPixmap();
   widget->update();
 }
 

@@ -81,6 +81,15 @@ class EditPeer : public ControlPeer {
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     switch (message) {
+      case WM_DESTROY:
+        // A window that goes while its box stays (its parent's went) hands
+        // its text back, for the window the box is made with next.
+        if (control != nullptr) {
+          text.assign(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+          text.resize(static_cast<size_t>(
+              GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+        }
+        return false;
       case WM_KEYDOWN:
       case WM_SYSKEYDOWN:
         swallowChar_ = false;

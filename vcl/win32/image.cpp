@@ -4,13 +4,16 @@
 // size from the top-left corner on its background. Also the pictures'
 // copying and drawing that the speed button shares.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "picture_file.h"
+// The platform's header, with the system's, after the layer's.
 #include "kinds.h"
 
 namespace vcl {
 
-win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLeft) {
+win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLeft, int parts) {
   if (picture == nullptr) {
     return {};
   }
@@ -48,8 +51,46 @@ win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLef
     }
   }
   const platform::Size size = platform::PictureSize(*picture);
-  return {copy, source.deviceWidth, source.deviceHeight, ToDevice(size.width),
-          ToDevice(size.height)};
+  OwnBitmap own{copy, source.deviceWidth, source.deviceHeight, ToDevice(size.width),
+                ToDevice(size.height)};
+  const int partWidth = own.width / parts;
+  const int drawPart = own.drawWidth / parts;
+  if (partWidth == drawPart && own.height == own.drawHeight) {
+    return own;
+  }
+  // The parts one after the other, each scaled to its place on the screen.
+  const auto* pixels = static_cast<const unsigned char*>(bits);
+  std::vector<unsigned char> part(size_t{4} * static_cast<size_t>(partWidth) *
+                                  static_cast<size_t>(own.height));
+  std::vector<std::vector<unsigned char>> scaled;
+  for (int p = 0; p < parts; ++p) {
+    for (int row = 0; row < own.height; ++row) {
+      std::memcpy(&part[size_t{4} * static_cast<size_t>(row * partWidth)],
+                  pixels + size_t{4} * (static_cast<size_t>(row) * own.width + p * partWidth),
+                  size_t{4} * static_cast<size_t>(partWidth));
+    }
+    scaled.push_back(ScalePixels(part, partWidth, own.height, drawPart, own.drawHeight));
+    if (scaled.back().empty()) {
+      return own;
+    }
+  }
+  info.bmiHeader.biWidth = drawPart * parts;
+  info.bmiHeader.biHeight = -own.drawHeight;
+  void* fitted = nullptr;
+  HBITMAP smooth = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &fitted, nullptr, 0);
+  if (smooth == nullptr) {
+    return own;
+  }
+  auto* into = static_cast<unsigned char*>(fitted);
+  for (int p = 0; p < parts; ++p) {
+    for (int row = 0; row < own.drawHeight; ++row) {
+      std::memcpy(into + size_t{4} * (static_cast<size_t>(row) * drawPart * parts + p * drawPart),
+                  &scaled[static_cast<size_t>(p)][size_t{4} * static_cast<size_t>(row * drawPart)],
+                  size_t{4} * static_cast<size_t>(drawPart));
+    }
+  }
+  DeleteObject(copy);
+  return {smooth, drawPart * parts, own.drawHeight, drawPart * parts, own.drawHeight};
 }
 
 void win32::DrawPicturePart(HDC dc, const OwnBitmap& bitmap, int count, int index, int x, int y,

@@ -86,9 +86,9 @@ std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path
     return nullptr;
   }
   auto data = std::make_shared<PictureData>();
-  // A picture is drawn stretched to the screen's density: the sharp one is
-  // only taken where it is enlarged or kept as it is.
-  for (const PictureFile& file : PictureFiles(path, win32::Dpi() / 96.0, PictureScaling::kUpOnly)) {
+  // The sharp set above 96 dots per inch, scaled to the screen's pixels
+  // where it is copied for drawing (CopyPicture).
+  for (const PictureFile& file : PictureFiles(path, win32::Dpi() / 96.0)) {
     data->bitmap = Load(ResourceName(file.path));
     data->scale = file.scale;
     if (data->bitmap.handle != nullptr) {

@@ -73,8 +73,8 @@ class SpeedButtonPeer : public win32::PaintedPeer {
   void SetGlyph(const PictureData* strip, int count) {
     DropGlyph();
     // The transparent colour is cut out once here, not at every paint.
-    glyph_ = win32::CopyPicture(strip, true);
     count_ = std::max(1, count);
+    glyph_ = win32::CopyPicture(strip, true, count_);
     win32::Invalidate(hwnd, false);
   }
 
