@@ -28,6 +28,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <qpa/qplatformnativeinterface.h>
+#endif
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -87,8 +91,14 @@ int PrintCaret(const std::string& text) {
 
 // The window's shape on the X server, in device pixels.
 QRegion XShape(QWidget* window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11->connection();
+#else
+  // Qt 5 hands out the X11 connection by name.
+  auto* connection = static_cast<xcb_connection_t*>(
+      QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+#endif
   const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
       xcb_shape_get_rectangles_reply(
           connection,
@@ -157,8 +167,7 @@ xcb_connection_t* DoubleSecondScreen() {
 
 int PrintOutlines() {
   const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.size() < 2 ||
-      qGuiApp->nativeInterface<QNativeInterface::QX11Application>() == nullptr) {
+  if (screens.size() < 2 || QGuiApplication::platformName() != QLatin1String("xcb")) {
     std::cerr << "needs an X server with two screens\n";
     return 1;
   }
@@ -168,7 +177,13 @@ int PrintOutlines() {
   form.SetClientHeight(261);
   vcl::SetWindowRgn(&form, vcl::CreateRoundRectRgn(0, 0, 450, 261, 64, 64), false);
   for (QScreen* screen : {screens[0], screens[1]}) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     vcl::qt::WidgetOf(&form)->setScreen(screen);
+#else
+    // A Qt 5 widget is moved to a screen through its window.
+    vcl::qt::WidgetOf(&form)->winId();
+    vcl::qt::WidgetOf(&form)->windowHandle()->setScreen(screen);
+#endif
     form.ShowForm();
     if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
       std::cerr << "the window was not shown\n";

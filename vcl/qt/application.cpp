@@ -12,6 +12,12 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <string>
+#endif
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -22,6 +28,35 @@
 
 namespace vcl {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+namespace {
+
+// Whether the X server's resources, as the desktop set them, hold Xft.dpi.
+bool DesktopSetsDensity() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  bool found = false;
+  if (xcb_connection_has_error(connection) == 0) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                                XCB_ATOM_STRING, 0, 1 << 16),
+                               nullptr),
+        &std::free);
+    if (reply != nullptr) {
+      const std::string resources(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                  xcb_get_property_value_length(reply.get()));
+      found =
+          resources.starts_with("Xft.dpi:") || resources.find("\nXft.dpi:") != std::string::npos;
+    }
+  }
+  xcb_disconnect(connection);
+  return found;
+}
+
+}  // namespace
+#endif
+
 // Qt gets the program's name and nothing else, so no argument can change how
 // it behaves. It keeps references to both for its whole life.
 class ApplicationPeer {
@@ -31,6 +66,24 @@ class ApplicationPeer {
   std::string name;
   int argc = 1;
   char* argv[2];
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+  // Qt 6 always scales to the screen's density, with sharp pictures and
+  // fractional factors passed through unrounded; Qt 5 does each only when
+  // asked before the application object is made. Qt 6 takes the density
+  // from the desktop's Xft.dpi and else counts 96 dots per inch, where Qt 5
+  // would measure the screen: without an Xft.dpi it is told 96.
+  struct HighDensity {
+    HighDensity() {
+      if (qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity()) {
+        qputenv("QT_FONT_DPI", "96");
+      }
+      QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+      QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+      QApplication::setHighDpiScaleFactorRoundingPolicy(
+          Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    }
+  } highDensity;
+#endif
   QApplication application{argc, argv};
 };
 
@@ -157,7 +210,12 @@ class LazyIcon : public QIconEngine {
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
   }
 
+  // Qt 5 asks for the sizes through a const function.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+#else
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) const override {
+#endif
     QList<QSize> sizes;
     for (const Picture& picture : pictures_) {
       sizes.append(picture.size);
@@ -165,7 +223,9 @@ class LazyIcon : public QIconEngine {
     return sizes;
   }
 
-  QIconEngine* clone() const override { return new LazyIcon(*this); }
+  QIconEngine* clone() const override {
+    return new LazyIcon(*this);
+  }
 
  private:
   struct Picture {

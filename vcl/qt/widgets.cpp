@@ -351,7 +351,7 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
     const int deviceWidth = strip_.width() / count_;
     glyph = strip_.copy(index * deviceWidth, 0, deviceWidth, strip_.height());
     glyph.setDevicePixelRatio(strip_.devicePixelRatio());
-    glyphSize = glyph.deviceIndependentSize();
+    glyphSize = DeviceIndependentSize(glyph);
   }
   const QString caption = text();
   const QFontMetrics metrics(font());
@@ -438,7 +438,7 @@ ControlGroup* GroupOf(const QWidget* widget) {
 
 // The group's panels, from the bottom of its stacking order to the top.
 QList<QWidget*> Members(const ControlGroup* group) {
-  return group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // Keeps the window's focused control focused across a change of its widgets'
@@ -652,7 +652,8 @@ QRect ScrollContentWidget::BoxWith(const ControlGroup* group, const QWidget* wid
 void ScrollContentWidget::ClearAbove(const QWidget* widget) {
   const QRect place = widget->geometry();
   const QObjectList placed = children();
-  for (qsizetype i = placed.indexOf(widget) + 1; i > 0 && i < placed.size(); ++i) {
+  for (qsizetype i = placed.indexOf(const_cast<QWidget*>(widget)) + 1; i > 0 && i < placed.size();
+       ++i) {
     auto* group = dynamic_cast<ControlGroup*>(placed[i]);
     if (group != nullptr && !group->gone && group->geometry().intersects(place)) {
       Dissolve(group);
