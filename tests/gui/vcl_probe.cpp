@@ -141,7 +141,8 @@ void PrintCorners(const QRegion& shape, int rows) {
 }
 
 // Gives the second screen of the X server twice the scale, through the
-// font resolution the toolkit reads from that screen's resources. The
+// font resolution the toolkit reads from each screen's resources, as a
+// desktop sets it on every screen (96 on the first). The
 // connection that sets them is returned, to be closed once the toolkit has
 // connected: the server forgets them when its last client goes.
 xcb_connection_t* DoubleSecondScreen() {
@@ -151,16 +152,17 @@ xcb_connection_t* DoubleSecondScreen() {
     xcb_disconnect(connection);
     return nullptr;
   }
-  xcb_screen_next(&screen);
-  const std::string resources = "Xft.dpi:\t192\n";
-  const xcb_void_cookie_t set = xcb_change_property_checked(
-      connection, XCB_PROP_MODE_REPLACE, screen.data->root, XCB_ATOM_RESOURCE_MANAGER,
-      XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
-  xcb_generic_error_t* error = xcb_request_check(connection, set);
-  if (error != nullptr) {
-    std::free(error);
-    xcb_disconnect(connection);
-    return nullptr;
+  for (const std::string resources : {"Xft.dpi:\t96\n", "Xft.dpi:\t192\n"}) {
+    const xcb_void_cookie_t set = xcb_change_property_checked(
+        connection, XCB_PROP_MODE_REPLACE, screen.data->root, XCB_ATOM_RESOURCE_MANAGER,
+        XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
+    xcb_generic_error_t* error = xcb_request_check(connection, set);
+    if (error != nullptr) {
+      std::free(error);
+      xcb_disconnect(connection);
+      return nullptr;
+    }
+    xcb_screen_next(&screen);
   }
   return connection;
 }

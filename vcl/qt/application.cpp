@@ -31,12 +31,18 @@ namespace vcl {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 namespace {
 
-// Whether the X server's resources, as the desktop set them, hold Xft.dpi.
+// Whether the resources the desktop set on a screen of the X server hold
+// Xft.dpi.
 bool DesktopSetsDensity() {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   bool found = false;
-  if (xcb_connection_has_error(connection) == 0) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+       screen.rem > 0 && !found; xcb_screen_next(&screen)) {
+    const xcb_window_t root = screen.data->root;
     const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection,
                                xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER,
@@ -61,8 +67,15 @@ bool DesktopSetsDensity() {
 // it behaves. It keeps references to both for its whole life.
 class ApplicationPeer {
  public:
-  explicit ApplicationPeer(const std::string& program)
-      : name(program), argv{name.data(), nullptr} {}
+  explicit ApplicationPeer(const std::string& program) : name(program), argv{name.data(), nullptr} {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt has read the density it was told: nothing started from this
+    // process inherits it.
+    if (highDensity.told) {
+      qunsetenv("QT_FONT_DPI");
+    }
+#endif
+  }
   std::string name;
   int argc = 1;
   char* argv[2];
@@ -74,7 +87,8 @@ class ApplicationPeer {
   // would measure the screen: without an Xft.dpi it is told 96.
   struct HighDensity {
     HighDensity() {
-      if (qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity()) {
+      told = qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity();
+      if (told) {
         qputenv("QT_FONT_DPI", "96");
       }
       QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -82,6 +96,7 @@ class ApplicationPeer {
       QApplication::setHighDpiScaleFactorRoundingPolicy(
           Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     }
+    bool told;
   } highDensity;
 #endif
   QApplication application{argc, argv};
