@@ -69,10 +69,13 @@ class ApplicationPeer {
  public:
   explicit ApplicationPeer(const std::string& program) : name(program), argv{name.data(), nullptr} {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // Qt has read the density it was told: nothing started from this
-    // process inherits it.
-    if (highDensity.told) {
+    // Qt has read what it was told: nothing started from this process
+    // inherits it.
+    if (asQt6.toldDensity) {
       qunsetenv("QT_FONT_DPI");
+    }
+    if (asQt6.toldPlatform) {
+      qunsetenv("QT_QPA_PLATFORM");
     }
 #endif
   }
@@ -80,24 +83,33 @@ class ApplicationPeer {
   int argc = 1;
   char* argv[2];
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-  // Qt 6 always scales to the screen's density, with sharp pictures and
-  // fractional factors passed through unrounded; Qt 5 does each only when
-  // asked before the application object is made. Qt 6 takes the density
-  // from the desktop's Xft.dpi and else counts 96 dots per inch, where Qt 5
-  // would measure the screen: without an Xft.dpi it is told 96.
-  struct HighDensity {
-    HighDensity() {
-      told = qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity();
-      if (told) {
+  // What Qt 5 is told before the application object is made, to behave as
+  // Qt 6. Qt 6 always scales to the screen's density, with sharp pictures
+  // and fractional factors passed through unrounded; Qt 5 does each only
+  // when asked. Qt 6 takes the density from the desktop's Xft.dpi and else
+  // counts 96 dots per inch, where Qt 5 would measure the screen: without an
+  // Xft.dpi it is told 96. Qt 6 takes the Wayland platform wherever
+  // WAYLAND_DISPLAY is set, else X11; Qt 5 only in a session that calls
+  // itself Wayland.
+  struct AsQt6 {
+    AsQt6() {
+      toldDensity = qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity();
+      if (toldDensity) {
         qputenv("QT_FONT_DPI", "96");
+      }
+      toldPlatform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+                     !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+      if (toldPlatform) {
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
       }
       QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
       QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
       QApplication::setHighDpiScaleFactorRoundingPolicy(
           Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     }
-    bool told;
-  } highDensity;
+    bool toldDensity;
+    bool toldPlatform;
+  } asQt6;
 #endif
   QApplication application{argc, argv};
 };
