@@ -90,7 +90,10 @@ class ApplicationPeer {
   // counts 96 dots per inch, where Qt 5 would measure the screen: without an
   // Xft.dpi it is told 96. Qt 6 takes the Wayland platform wherever
   // WAYLAND_DISPLAY is set, else X11; Qt 5 only in a session that calls
-  // itself Wayland.
+  // itself Wayland. Qt 5's X11 platform loads OpenGL as it starts, which
+  // Qt 6 leaves to a window that asks for it and the program never does: on
+  // Qt 5 that doubled the start-up's time and memory. Qt 5 reads that
+  // setting as it makes the first window, so it stays.
   struct AsQt6 {
     AsQt6() {
       toldDensity = qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity();
@@ -101,6 +104,9 @@ class ApplicationPeer {
                      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
       if (toldPlatform) {
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+      }
+      if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
       }
       QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
       QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
