@@ -41,6 +41,17 @@ QFont Face(const char* family, int pixels, bool bold) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+  // As the drill does on Qt 5: Qt 6's high density and its 96 dots per inch
+  // on a desktop without Xft.dpi, as the benchmark's Xvfb is, and no OpenGL
+  // loaded at start.
+  qputenv("QT_FONT_DPI", "96");
+  qputenv("QT_XCB_GL_INTEGRATION", "none");
+  QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+  QApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
   QApplication application(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   const bool faces = argc > 1 && std::strcmp(argv[1], "--faces") == 0;

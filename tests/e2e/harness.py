@@ -437,10 +437,11 @@ class Session:
         env = self._base_env("app")
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         if self.desktop == "weston":
-            # A native Wayland client: no X display to fall back on.
+            # A native Wayland client: no X display to fall back on, and
+            # the platform left to the program, as a Wayland desktop does.
             del env["DISPLAY"]
             env["WAYLAND_DISPLAY"] = self.wayland_display
-            env["QT_QPA_PLATFORM"] = "wayland"
+            env.pop("QT_QPA_PLATFORM", None)
         else:
             env["QT_QPA_PLATFORM"] = "xcb"
         env.update(extra_env or {})

@@ -82,6 +82,13 @@ TRIED = {
     "(cd build-package && cpack -G DEB)": Script("scripts/package-check"),
     "sudo apt-get install ./build-package/cifrozor_*.deb": Here("package_installed"),
     "sudo cmake --install build-package": Here("tree_installed"),
+    "cmake -S . -B build-package-qt5 -DCMAKE_BUILD_TYPE=Release -DCIFROZOR_TESTS=OFF "
+    "-DCIFROZOR_QT=5": Script("scripts/package-check"),
+    'cmake --build build-package-qt5 -j"$(nproc)"': Script("scripts/package-check"),
+    "(cd build-package-qt5 && cpack -G DEB)": Script("scripts/package-check"),
+    "sudo apt-get install ./build-package-qt5/cifrozor-qt5_*.deb": Here("package_installed"),
+    "cmake -S . -B build-qt5 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCIFROZOR_QT=5":
+        Here("succeeds"),
     "cifrozor-setup.exe /S": Test("build-windows", "windows_e2e.setup_round_trip"),
     '"C:\\Program Files\\Cifrozor\\uninstall.exe" /S':
         Test("build-windows", "windows_e2e.setup_round_trip"),
@@ -90,6 +97,7 @@ TRIED = {
     # Benchmarks
     "scripts/bench": Ci("scripts/bench --check"),
     "scripts/bench --check": Ci(),
+    "scripts/bench --check --qt 5": Ci(),
     'cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench -j"$(nproc)"':
         Here("succeeds"),
     "build-bench/bench/answer_cycle": Here("answer_cycle"),
@@ -388,7 +396,9 @@ def package_installed(place, command):
             if not os.path.exists(path):
                 raise CheckFailed(f"{path} is not installed")
     finally:
-        subprocess.run(["sudo", "apt-get", "purge", "-y", "-qq", "cifrozor"],
+        # The package the command names: cifrozor_*.deb is cifrozor.
+        package = os.path.basename(command.split()[-1]).split("_")[0]
+        subprocess.run(["sudo", "apt-get", "purge", "-y", "-qq", package],
                        capture_output=True)
 
 

@@ -29,6 +29,10 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <qpa/qplatformnativeinterface.h>
+#endif
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -80,8 +84,14 @@ int PrintCaret(const std::string& text) {
 
 // The window's shape on the X server, in device pixels.
 QRegion XShape(QWidget* window) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11->connection();
+#else
+  // Qt 5 hands out the X11 connection by name.
+  auto* connection = static_cast<xcb_connection_t*>(
+      QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+#endif
   const std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
       xcb_shape_get_rectangles_reply(
           connection,
@@ -124,7 +134,8 @@ void PrintCorners(const QRegion& shape, int rows) {
 }
 
 // Gives the second screen of the X server twice the scale, through the
-// font resolution the toolkit reads from that screen's resources. The
+// font resolution the toolkit reads from each screen's resources, as a
+// desktop sets it on every screen (96 on the first). The
 // connection that sets them is returned, to be closed once the toolkit has
 // connected: the server forgets them when its last client goes.
 xcb_connection_t* DoubleSecondScreen() {
@@ -134,24 +145,24 @@ xcb_connection_t* DoubleSecondScreen() {
     xcb_disconnect(connection);
     return nullptr;
   }
-  xcb_screen_next(&screen);
-  const std::string resources = "Xft.dpi:\t192\n";
-  const xcb_void_cookie_t set = xcb_change_property_checked(
-      connection, XCB_PROP_MODE_REPLACE, screen.data->root, XCB_ATOM_RESOURCE_MANAGER,
-      XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
-  xcb_generic_error_t* error = xcb_request_check(connection, set);
-  if (error != nullptr) {
-    std::free(error);
-    xcb_disconnect(connection);
-    return nullptr;
+  for (const std::string resources : {"Xft.dpi:\t96\n", "Xft.dpi:\t192\n"}) {
+    const xcb_void_cookie_t set = xcb_change_property_checked(
+        connection, XCB_PROP_MODE_REPLACE, screen.data->root, XCB_ATOM_RESOURCE_MANAGER,
+        XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
+    xcb_generic_error_t* error = xcb_request_check(connection, set);
+    if (error != nullptr) {
+      std::free(error);
+      xcb_disconnect(connection);
+      return nullptr;
+    }
+    xcb_screen_next(&screen);
   }
   return connection;
 }
 
 int PrintOutlines() {
   const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.size() < 2 ||
-      qGuiApp->nativeInterface<QNativeInterface::QX11Application>() == nullptr) {
+  if (screens.size() < 2 || QGuiApplication::platformName() != QLatin1String("xcb")) {
     std::cerr << "needs an X server with two screens\n";
     return 1;
   }
@@ -161,7 +172,13 @@ int PrintOutlines() {
   form.SetClientHeight(261);
   vcl::SetWindowRgn(&form, vcl::CreateRoundRectRgn(0, 0, 450, 261, 64, 64), false);
   for (QScreen* screen : {screens[0], screens[1]}) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     vcl::qt::WidgetOf(&form)->setScreen(screen);
+#else
+    // A Qt 5 widget is moved to a screen through its window.
+    vcl::qt::WidgetOf(&form)->winId();
+    vcl::qt::WidgetOf(&form)->windowHandle()->setScreen(screen);
+#endif
     form.ShowForm();
     if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
       std::cerr << "the window was not shown\n";

@@ -12,6 +12,12 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <string>
+#endif
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -23,15 +29,95 @@
 
 namespace vcl {
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+namespace {
+
+// Whether the resources the desktop set on a screen of the X server hold
+// Xft.dpi.
+bool DesktopSetsDensity() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  bool found = false;
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+       screen.rem > 0 && !found; xcb_screen_next(&screen)) {
+    const xcb_window_t root = screen.data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER,
+                                                XCB_ATOM_STRING, 0, 1 << 16),
+                               nullptr),
+        &std::free);
+    if (reply != nullptr) {
+      const std::string resources(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                  xcb_get_property_value_length(reply.get()));
+      found =
+          resources.starts_with("Xft.dpi:") || resources.find("\nXft.dpi:") != std::string::npos;
+    }
+  }
+  xcb_disconnect(connection);
+  return found;
+}
+
+}  // namespace
+#endif
+
 // Qt gets the program's name and nothing else, so no argument can change how
 // it behaves. It keeps references to both for its whole life.
 class ApplicationPeer {
  public:
-  explicit ApplicationPeer(const std::string& program)
-      : name(program), argv{name.data(), nullptr} {}
+  explicit ApplicationPeer(const std::string& program) : name(program), argv{name.data(), nullptr} {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt has read what it was told: nothing started from this process
+    // inherits it.
+    if (asQt6.toldDensity) {
+      qunsetenv("QT_FONT_DPI");
+    }
+    if (asQt6.toldPlatform) {
+      qunsetenv("QT_QPA_PLATFORM");
+    }
+#endif
+  }
   std::string name;
   int argc = 1;
   char* argv[2];
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+  // What Qt 5 is told before the application object is made, to behave as
+  // Qt 6. Qt 6 always scales to the screen's density, with sharp pictures
+  // and fractional factors passed through unrounded; Qt 5 does each only
+  // when asked. Qt 6 takes the density from the desktop's Xft.dpi and else
+  // counts 96 dots per inch, where Qt 5 would measure the screen: without an
+  // Xft.dpi it is told 96. Qt 6 takes the Wayland platform wherever
+  // WAYLAND_DISPLAY is set, else X11; Qt 5 only in a session that calls
+  // itself Wayland. Qt 5's X11 platform loads OpenGL as it starts, which
+  // Qt 6 leaves to a window that asks for it and the program never does: on
+  // Qt 5 that doubled the start-up's time and memory. Qt 5 reads that
+  // setting as it makes the first window, so it stays.
+  struct AsQt6 {
+    AsQt6() {
+      toldDensity = qEnvironmentVariableIsEmpty("QT_FONT_DPI") && !DesktopSetsDensity();
+      if (toldDensity) {
+        qputenv("QT_FONT_DPI", "96");
+      }
+      toldPlatform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+                     !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+      if (toldPlatform) {
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+      }
+      if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+      }
+      QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+      QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+      QApplication::setHighDpiScaleFactorRoundingPolicy(
+          Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    }
+    bool toldDensity;
+    bool toldPlatform;
+  } asQt6;
+#endif
   QApplication application{argc, argv};
 };
 
@@ -158,7 +244,12 @@ class LazyIcon : public QIconEngine {
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
   }
 
+  // Qt 5 asks for the sizes through a const function.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+#else
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) const override {
+#endif
     QList<QSize> sizes;
     for (const Picture& picture : pictures_) {
       sizes.append(picture.size);
@@ -166,7 +257,9 @@ class LazyIcon : public QIconEngine {
     return sizes;
   }
 
-  QIconEngine* clone() const override { return new LazyIcon(*this); }
+  QIconEngine* clone() const override {
+    return new LazyIcon(*this);
+  }
 
  private:
   struct Picture {

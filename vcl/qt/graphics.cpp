@@ -114,7 +114,7 @@ std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path
 }
 
 platform::Size platform::PictureSize(const PictureData& picture) {
-  const QSizeF size = picture.pixmap.deviceIndependentSize();
+  const QSizeF size = DeviceIndependentSize(picture.pixmap);
   return {qRound(size.width()), qRound(size.height())};
 }
 
@@ -155,8 +155,14 @@ QStringList Families(const std::string& name) {
     // The installed families as listed, without asking the font
     // configuration to resolve the name as an alias, which hasFamily does
     // at a cost of its own for each name.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     known = installed.emplace(name, QFontDatabase::families().contains(face, Qt::CaseInsensitive))
                 .first;
+#else
+    // Qt 5 reads the families through a database object.
+    known = installed.emplace(name, QFontDatabase().families().contains(face, Qt::CaseInsensitive))
+                .first;
+#endif
   }
   if (!known->second) {
     return {standIn};

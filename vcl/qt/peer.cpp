@@ -254,7 +254,7 @@ std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
   const QList<QWidget*> widgets =
       parent->client != parent->view
           ? static_cast<const ScrollBoxWidget*>(parent)->content->Widgets()
-          : parent->client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+          : parent->client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   std::vector<TControl*> controls;
   for (const QWidget* widget : widgets) {
     if (TControl* control = ControlOf(widget)) {

@@ -6,6 +6,9 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QWidget>
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <qpa/qplatformnativeinterface.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -62,8 +65,18 @@ namespace {
 std::optional<bool> composedOverride;
 
 xcb_connection_t* X11Connection() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 != nullptr ? x11->connection() : nullptr;
+#else
+  // Qt 5 has no native interface of the X11 application: its platform
+  // hands out the connection by name, and only the X11 platform has one.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return nullptr;
+  }
+  return static_cast<xcb_connection_t*>(
+      QGuiApplication::platformNativeInterface()->nativeResourceForIntegration("connection"));
+#endif
 }
 
 // A compositing manager owns the selection _NET_WM_CM_S<n> of the screen it

@@ -63,6 +63,16 @@ QImage ReadPicture(const QString& path);
 // it is missing or unreadable.
 QSize PictureFileSize(const QString& path);
 
+// A picture's size in logical pixels.
+inline QSizeF DeviceIndependentSize(const QPixmap& pixmap) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  return pixmap.deviceIndependentSize();
+#else
+  // Qt 5's pixmap does not tell it.
+  return QSizeF(pixmap.size()) / pixmap.devicePixelRatioF();
+#endif
+}
+
 QColor ToQColor(TColor color);
 // Pixel-exact font: a negative height is the em size in logical pixels, and
 // faces missing here are replaced by faces of the same widths.

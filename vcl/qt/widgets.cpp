@@ -413,7 +413,7 @@ ControlGroup* GroupOf(const QWidget* widget) {
 
 // The group's panels, from the bottom of its stacking order to the top.
 QList<QWidget*> Members(const ControlGroup* group) {
-  return group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // Keeps the window's focused control focused across a change of its widgets'
@@ -626,7 +626,8 @@ QRect ScrollContentWidget::BoxWith(const ControlGroup* group, const QWidget* wid
 void ScrollContentWidget::ClearAbove(const QWidget* widget) {
   const QRect place = widget->geometry();
   const QObjectList placed = children();
-  for (qsizetype i = placed.indexOf(widget) + 1; i > 0 && i < placed.size(); ++i) {
+  for (qsizetype i = placed.indexOf(const_cast<QWidget*>(widget)) + 1; i > 0 && i < placed.size();
+       ++i) {
     auto* group = dynamic_cast<ControlGroup*>(placed[i]);
     if (group != nullptr && !group->gone && group->geometry().intersects(place)) {
       Dissolve(group);
