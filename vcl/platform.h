@@ -302,11 +302,10 @@ void PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizon
 // position, without reporting ScrollBarMoved.
 void SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position);
 // Moves the view over the content by delta pixels in one direction
-// (positive: towards the end), so that every control in it moves by -delta
-// on the screen, where the controls' bounds, measured from the visible part,
-// now say. False when the platform does not move the content as a whole:
-// the controls are then moved one by one (SetBounds).
-bool ScrollView(ControlPeer* box, bool vertical, int delta);
+// (positive: towards the end): every control in it moves by -delta on the
+// screen, where the controls' bounds, measured from the visible part, now
+// say (the common code has moved them by then).
+void ScrollView(ControlPeer* box, bool vertical, int delta);
 
 // ---------------------------------------------------------------------------
 // Timers

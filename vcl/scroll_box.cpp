@@ -111,15 +111,11 @@ void TScrollBox::ScrollTo(bool vertical, int position) {
   // Scrolling moves the children, so that their positions stay measured
   // from the visible part: all at once where the platform can.
   if (delta != 0) {
-    const bool whole = platform::ScrollView(Peer(), vertical, delta);
     for (int i = 0; i < ControlCount(); ++i) {
       TControl* child = Controls(i);
       (vertical ? child->top_ : child->left_) -= delta;
-      if (!whole) {
-        platform::SetBounds(child->peer_,
-                            {child->left_, child->top_, child->width_, child->height_});
-      }
     }
+    platform::ScrollView(Peer(), vertical, delta);
   }
   platform::SetScrollBar(Peer(), vertical, MaxPosition(vertical),
                          std::max(1, VisibleSize(vertical)), position);

@@ -35,7 +35,6 @@ struct State {
   bool quit = false;
   long long now = 0;
   long long starts = 0;
-  bool scrollViewMovesContent = true;
   int barExtent = 17;
   bool hasWorkArea = true;
   Rect workArea{0, 0, 1280, 1024};
@@ -590,12 +589,8 @@ void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int pa
   box->bars[vertical] = {maximum, page, position};
 }
 
-bool platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
-  if (!S().scrollViewMovesContent) {
-    return false;
-  }
+void platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
   box->scrolled[vertical] += delta;
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -680,10 +675,6 @@ int PendingDeletions() {
 
 std::vector<std::string> TakeViolations() {
   return std::exchange(S().violations, {});
-}
-
-void SetScrollViewMovesContent(bool moves) {
-  S().scrollViewMovesContent = moves;
 }
 
 void SetScrollBarExtent(int extent) {

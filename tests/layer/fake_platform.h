@@ -186,9 +186,6 @@ int PendingDeletions();
 std::vector<std::string> TakeViolations();
 
 // Settings of the platform, kept until Reset.
-// Whether ScrollView moves the content as a whole (as Qt does) or leaves
-// each child to be moved by the common code (as Windows does).
-void SetScrollViewMovesContent(bool moves);
 void SetScrollBarExtent(int extent);
 // The screen's work area; none: WorkArea fails.
 void SetWorkArea(const vcl::platform::Rect& area);

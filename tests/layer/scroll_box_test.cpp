@@ -2,9 +2,7 @@
 //
 // The scroll box: ranges that follow the children or stay as set, positions
 // kept within the range, the children measured from the visible part, and
-// the view and bars handed to the platform. Each test runs twice: with a
-// platform that moves the content as a whole (as Qt does) and with one that
-// leaves each child to be moved (as Windows does).
+// the view and bars handed to the platform.
 #include <string>
 #include <vector>
 
@@ -18,10 +16,9 @@ using namespace vcl;
 
 constexpr int kBar = 17;
 
-class LayerScrollBoxTest : public layertest::LayerTest, public testing::WithParamInterface<bool> {
+class LayerScrollBoxTest : public layertest::LayerTest {
  protected:
   void SetUp() override {
-    fake::SetScrollViewMovesContent(GetParam());
     fake::SetScrollBarExtent(kBar);
     form = ShowForm(848, 557);
     box = Place<TScrollBox>(form, 0, 0, 10, 10);
@@ -42,11 +39,6 @@ class LayerScrollBoxTest : public layertest::LayerTest, public testing::WithPara
   TScrollBox* box = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Platforms, LayerScrollBoxTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "ContentMoved" : "ChildrenMoved");
-                         });
-
 struct BarsCase {
   const char* name;
   // The far corner of the content.
@@ -57,7 +49,7 @@ struct BarsCase {
 };
 
 // A bar takes room from the other direction, which may then need its bar too.
-TEST_P(LayerScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
+TEST_F(LayerScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
   const BarsCase cases[] = {
       {"within the box", 848, 557, false, false},
       {"taller", 800, 558, false, true},
@@ -92,7 +84,7 @@ TEST_P(LayerScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
   }
 }
 
-TEST_P(LayerScrollBoxTest, TheRangesFollowTheChildrenAndPositionsStayWithinThem) {
+TEST_F(LayerScrollBoxTest, TheRangesFollowTheChildrenAndPositionsStayWithinThem) {
   Card(20, 40);
   EXPECT_EQ(box->VertScrollBar()->Range(), 140);
   EXPECT_EQ(box->HorzScrollBar()->Range(), 280);
@@ -135,7 +127,7 @@ TEST_P(LayerScrollBoxTest, TheRangesFollowTheChildrenAndPositionsStayWithinThem)
   EXPECT_FALSE(BarShown(true));
 }
 
-TEST_P(LayerScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisibleHeight) {
+TEST_F(LayerScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisibleHeight) {
   TPanel* first = Card(20, 40);
   box->VertScrollBar()->SetRange(660);
   EXPECT_FALSE(box->AutoScroll());
@@ -167,7 +159,7 @@ TEST_P(LayerScrollBoxTest, ASetRangeIsKeptAndTheViewReturnsToTheTopBelowTheVisib
   EXPECT_EQ(box->HorzScrollBar()->Range(), 840);
 }
 
-TEST_P(LayerScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
+TEST_F(LayerScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
   TPanel* card = Card(20, 1000);
   ASSERT_TRUE(BarShown(true));
   EXPECT_TRUE(fake::TurnWheel(box, 0, 120));
@@ -183,7 +175,7 @@ TEST_P(LayerScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
   EXPECT_EQ(card->Top(), 800);
 }
 
-TEST_P(LayerScrollBoxTest, TheFrameNarrowsTheViewAndTheBoxFollowsItsOwnSize) {
+TEST_F(LayerScrollBoxTest, TheFrameNarrowsTheViewAndTheBoxFollowsItsOwnSize) {
   box->SetBorderStyle(bsSingle);
   EXPECT_EQ(fake::PeerOf(box)->frame, 2);
   EXPECT_EQ(fake::PeerOf(box)->view, (platform::Rect{2, 2, 844, 553}));

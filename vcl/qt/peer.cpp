@@ -503,10 +503,10 @@ void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int pa
   widget->content->setGeometry(content);
 }
 
-bool platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
+void platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
+  // The content moves as a whole, the children's places in it stay.
   QWidget* content = static_cast<ScrollBoxWidget*>(box)->content;
   content->move(content->pos() - (vertical ? QPoint(0, delta) : QPoint(delta, 0)));
-  return true;
 }
 
 }  // namespace vcl

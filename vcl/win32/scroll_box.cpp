@@ -297,9 +297,14 @@ void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int pa
   Box(box)->SetBar(vertical, maximum, page, position);
 }
 
-bool platform::ScrollView(ControlPeer*, bool, int) {
-  // The children are windows of the view, each moved by the common code.
-  return false;
+void platform::ScrollView(ControlPeer* box, bool, int) {
+  // The children are windows of the view, each moved where its control now
+  // is; the moves are applied together once the program is back in its loop.
+  if (const auto* control = static_cast<const TWinControl*>(box->control)) {
+    for (int i = 0; i < control->ControlCount(); ++i) {
+      win32::PlaceWindow(control->Controls(i)->Peer());
+    }
+  }
 }
 
 }  // namespace vcl
