@@ -168,6 +168,8 @@ class Session:
         try:
             self._start_desktop()
         except BaseException:
+            # What the desktop's services said is all there is to tell why.
+            self.print_service_log()
             self.close()
             raise
         return self
