@@ -167,7 +167,12 @@ class ImagePeer : public win32::PaintedPeer {
     Copy();
   }
 
-  void DensityChanged() override { Copy(); }
+  void DensityChanged() override {
+    // A peer whose deletion was put off holds a picture that may be gone.
+    if (control != nullptr) {
+      Copy();
+    }
+  }
 
  private:
   // The background of the image's own colour (else what lies beneath) and

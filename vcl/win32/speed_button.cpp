@@ -76,7 +76,12 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     CopyGlyph();
   }
 
-  void DensityChanged() override { CopyGlyph(); }
+  void DensityChanged() override {
+    // A peer whose deletion was put off holds a strip that may be gone.
+    if (control != nullptr) {
+      CopyGlyph();
+    }
+  }
 
   bool flat = true;
 
