@@ -10,6 +10,7 @@
 // window that meets it. Runs on the GUI tests' fixture; needs a display with
 // a window manager (wine on Xvfb with openbox).
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,58 @@ void ExpectSame(const Measures& now, const Measures& made) {
   }
 }
 
+// The images shown in the window and in its controls.
+void ShownImages(const vcl::TWinControl* parent, std::vector<vcl::TImage*>* into) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    vcl::TControl* control = parent->Controls(i);
+    if (!IsWindowVisible(WindowOf(control))) {
+      continue;
+    }
+    if (auto* image = dynamic_cast<vcl::TImage*>(control)) {
+      into->push_back(image);
+    } else if (const auto* children = dynamic_cast<const vcl::TWinControl*>(control)) {
+      ShownImages(children, into);
+    }
+  }
+}
+
+// At 96 dots per inch each image draws its picture from the plain set, pixel
+// for pixel: every opaque pixel of that set is on the screen.
+void ExpectPlainPictures(vcl::TForm* form) {
+  std::vector<vcl::TImage*> images;
+  ShownImages(form, &images);
+  ASSERT_FALSE(images.empty());
+  for (vcl::TImage* image : images) {
+    const vcl::win32::Bitmap& plain = vcl::win32::BitmapOf(*image->Picture()->Data(), 96);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = plain.deviceWidth;
+    info.bmiHeader.biHeight = -plain.deviceHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(static_cast<size_t>(plain.deviceWidth) * plain.deviceHeight);
+    ASSERT_EQ(
+        GetDIBits(vcl::win32::MeasuringContext(), plain.handle, 0,
+                  static_cast<UINT>(plain.deviceHeight), pixels.data(), &info, DIB_RGB_COLORS),
+        plain.deviceHeight);
+    int differing = 0;
+    for (int y = 0; y < plain.deviceHeight; ++y) {
+      for (int x = 0; x < plain.deviceWidth; ++x) {
+        const uint32_t pixel = pixels[static_cast<size_t>(y) * plain.deviceWidth + x];
+        if (pixel >> 24 == 0xFF && guitest::PixelOf(image, x, y) != (pixel & 0xFFFFFF)) {
+          ++differing;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << "pixels of the image at " << image->Left() << ", " << image->Top();
+  }
+}
+
 // The window meets the other of 96 and 144 dots per inch and comes back to
-// the density it was made at.
-void MeetOtherDensityAndReturn(vcl::TForm* form) {
+// the density it was made at; at 96 its images, if it shows some, draw the
+// plain set.
+void MeetOtherDensityAndReturn(vcl::TForm* form, bool showsImages) {
   const int made = vcl::win32::SystemDpi();
   ASSERT_TRUE(made == 96 || made == 144) << made;
   const int other = made == 96 ? 144 : 96;
@@ -169,6 +219,9 @@ void MeetOtherDensityAndReturn(vcl::TForm* form) {
     EXPECT_EQ(atOther.window.cx, suggested.right - suggested.left);
     EXPECT_EQ(atOther.window.cy, suggested.bottom - suggested.top);
     ExpectLaidOutAs(made == 96 ? atMade : atOther, made == 96 ? atOther : atMade);
+    if (showsImages && other == 96) {
+      ExpectPlainPictures(form);
+    }
   }
   SCOPED_TRACE("told of " + std::to_string(made) + " dots per inch again");
   TellDensity(form, made);
@@ -180,19 +233,21 @@ using DensityChange = guitest::AppTest;
 TEST_F(DensityChange, TheMainWindowWithACardLaysItselfOutForTheNewDensity) {
   StartProgram();
   ASSERT_EQ(CardCount(), 1);
+  // The clock's label, sized to its text, stays as it is measured.
+  MainForm->tmrElapsed->SetEnabled(false);
   // Small enough to fit the test's screen at 144 dots per inch: the window
   // manager keeps a window that grows past the screen within it.
   MainForm->SetLeft(20);
   MainForm->SetTop(20);
   MainForm->SetClientWidth(780);
   MainForm->SetClientHeight(480);
-  MeetOtherDensityAndReturn(MainForm);
+  MeetOtherDensityAndReturn(MainForm, true);
 }
 
 TEST_F(DensityChange, TheSettingsWindowCutsItsOutlineForTheNewDensity) {
   StartProgram();
   WithSettingsWindow([&] {
-    MeetOtherDensityAndReturn(PreferencesForm);
+    MeetOtherDensityAndReturn(PreferencesForm, false);
     Click(PreferencesForm->btnClose);
   });
 }

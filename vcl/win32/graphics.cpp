@@ -93,7 +93,7 @@ HFONT FontHandle(const TFont& font, int dpi) {
   }
   LOGFONTW description{};
   // Negative: the em size in logical pixels; positive: the whole cell. Both
-  // scale with the screen's density.
+  // scale with the window's density.
   description.lfHeight =
       font.Height() < 0 ? -DevicePixels(-font.Height(), dpi) : DevicePixels(font.Height(), dpi);
   description.lfWeight = (font.Style() & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
