@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -321,6 +322,13 @@ bool ScaleChange(const QEvent* event) {
       ;
 }
 
+// The scale of the screen the widget is on. Before its window is made, a
+// Qt 5 widget's own scale is the highest of all the screens.
+qreal ScreenScale(const QWidget* widget) {
+  const QScreen* screen = widget->screen();
+  return screen != nullptr ? screen->devicePixelRatio() : widget->devicePixelRatioF();
+}
+
 }  // namespace
 
 void SpeedButtonWidget::SetGlyph(const PictureData* strip, int count) {
@@ -330,7 +338,7 @@ void SpeedButtonWidget::SetGlyph(const PictureData* strip, int count) {
 }
 
 void SpeedButtonWidget::ChooseGlyph() {
-  strip_ = qt::GlyphAt(source_, count_, devicePixelRatioF());
+  strip_ = qt::GlyphAt(source_, count_, ScreenScale(this));
   update();
 }
 
@@ -384,7 +392,7 @@ void ImageWidget::SetPicture(const PictureData* picture) {
 }
 
 void ImageWidget::ChoosePicture() {
-  picture = qt::PictureAtScale(source_, devicePixelRatioF());
+  picture = qt::PictureAtScale(source_, ScreenScale(this));
   update();
 }
 
