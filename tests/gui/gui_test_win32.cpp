@@ -68,7 +68,7 @@ POINT ScreenPoint(vcl::TControl* control, int x, int y) {
     GetClientRect(window, &client);
     point = {client.right / 2, client.bottom / 2};
   } else {
-    point = {vcl::win32::ToDevice(x), vcl::win32::ToDevice(y)};
+    point = {vcl::win32::ToDevice(control->Peer(), x), vcl::win32::ToDevice(control->Peer(), y)};
   }
   ClientToScreen(window, &point);
   return point;
@@ -268,7 +268,7 @@ void KeyClicks(vcl::TControl* control, const std::string& text) {
 }
 
 double ScreenScale() {
-  return vcl::win32::Dpi() / 96.0;
+  return vcl::win32::SystemDpi() / 96.0;
 }
 
 uint32_t PixelOf(vcl::TControl* control, int x, int y) {
@@ -279,7 +279,8 @@ uint32_t PixelOf(vcl::TControl* control, int x, int y) {
   // The window's own surface, border included: what the control painted,
   // whether or not the X server has shown the window yet.
   HDC surface = GetWindowDC(window);
-  const COLORREF color = GetPixel(surface, vcl::win32::ToDevice(x), vcl::win32::ToDevice(y));
+  const COLORREF color = GetPixel(surface, vcl::win32::ToDevice(control->Peer(), x),
+                                  vcl::win32::ToDevice(control->Peer(), y));
   ReleaseDC(window, surface);
   return Rgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
@@ -287,8 +288,8 @@ uint32_t PixelOf(vcl::TControl* control, int x, int y) {
 bool OutlineContains(const vcl::TForm* form, int x, int y) {
   HRGN outline = CreateRectRgn(0, 0, 0, 0);
   const int kind = GetWindowRgn(Window(form), outline);
-  const bool inside =
-      kind != ERROR && PtInRegion(outline, vcl::win32::ToDevice(x), vcl::win32::ToDevice(y)) != 0;
+  const bool inside = kind != ERROR && PtInRegion(outline, vcl::win32::ToDevice(form->Peer(), x),
+                                                  vcl::win32::ToDevice(form->Peer(), y)) != 0;
   DeleteObject(outline);
   return inside;
 }

@@ -202,4 +202,28 @@ TEST(WindowOutline, AWindowCutAtOneScaleIsCutAgainInTheDevicePixelsOfTheNext) {
                                       corners("900x522", "56,50,46,43,40,38,36,34,32,30,29,27"));
 }
 
+// A window that moves to a screen of another scale draws its pictures from
+// that scale's set: the plain picture on the first screen, the sharp one on
+// the second, at twice the scale.
+TEST(Pictures, AWindowOnAScreenOfAnotherScaleTakesThatScalesSet) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage normal(16, 15, QImage::Format_RGB32);
+  normal.fill(Qt::red);
+  ASSERT_TRUE(normal.save(folder.filePath("ok.png")));
+  QImage sharp(32, 30, QImage::Format_RGB32);
+  sharp.fill(Qt::blue);
+  ASSERT_TRUE(sharp.save(folder.filePath("ok@2x.png")));
+  const TwoScreenServer server;
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  QProcessEnvironment environment = Environment(false);
+  environment.insert("DISPLAY", server.Display());
+  int exitCode = -1;
+  QString errors;
+  const QString output =
+      RunProbe({"pictures", folder.filePath("ok.png")}, environment, &exitCode, &errors);
+  ASSERT_EQ(exitCode, 0) << errors.toStdString();
+  EXPECT_EQ(output.toStdString(), "1 #ff0000\n2 #0000ff\n");
+}
+
 }  // namespace

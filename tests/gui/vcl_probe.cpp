@@ -18,6 +18,11 @@
 //                           showing, the size of the window's X shape and
 //                           the device-pixel insets of the outermost 12 rows
 //                           of its four corners
+//   vcl_probe pictures PATH on an X server with two screens, the second at
+//                           twice the scale: shows a window with an image
+//                           of the picture on the first screen, then on the
+//                           second; prints, for each showing, the scale
+//                           and the first pixel of what the image paints
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -191,6 +196,41 @@ int PrintOutlines() {
   return 0;
 }
 
+int PrintPictures(const std::string& path) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2 || QGuiApplication::platformName() != QLatin1String("xcb")) {
+    std::cerr << "needs an X server with two screens\n";
+    return 1;
+  }
+  ProbeForm form;
+  form.SetClientWidth(100);
+  form.SetClientHeight(60);
+  auto* image = new vcl::TImage(&form);
+  image->SetParent(&form);
+  image->SetBounds(10, 10, 40, 40);
+  image->Picture()->LoadFromFile(path);
+  for (QScreen* screen : {screens[0], screens[1]}) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    vcl::qt::WidgetOf(&form)->setScreen(screen);
+#else
+    vcl::qt::WidgetOf(&form)->winId();
+    vcl::qt::WidgetOf(&form)->windowHandle()->setScreen(screen);
+#endif
+    form.ShowForm();
+    if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
+      std::cerr << "the window was not shown\n";
+      return 1;
+    }
+    // What the image paints, in the device pixels of its screen.
+    const QImage drawn = vcl::qt::WidgetOf(image)->grab().toImage();
+    std::cout << drawn.devicePixelRatio() << ' ' << drawn.pixelColor(0, 0).name().toStdString()
+              << '\n';
+    form.Hide();
+    QTest::qWait(50);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,7 +240,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   xcb_connection_t* resources = nullptr;
-  if (argc > 1 && std::string(argv[1]) == "outline") {
+  if (argc > 1 && (std::string(argv[1]) == "outline" || std::string(argv[1]) == "pictures")) {
     resources = DoubleSecondScreen();
     if (resources == nullptr) {
       std::cerr << "needs an X server with two screens\n";
@@ -216,6 +256,9 @@ int main(int argc, char** argv) {
   }
   if (application.ParamStr(1) == "outline") {
     return PrintOutlines();
+  }
+  if (application.ParamStr(1) == "pictures") {
+    return PrintPictures(application.ParamStr(2));
   }
   if (application.ParamStr(1) == "picture") {
     vcl::TPicture picture;

@@ -85,32 +85,54 @@ QSize PictureFileSize(const QString& path) {
   return ready ? QSize(ready->width, ready->height) : QImageReader(path).size();
 }
 
-std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
-  // The toolkit's loader does not look for the sharp file by itself. A
-  // picture of scale 2 on a screen of a lower scale is scaled to the
-  // screen's pixels where a control takes it (AtScreenScale).
-  QPixmap pixmap;
-  const double scale = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
-  for (const PictureFile& candidate : PictureFiles(path, scale)) {
+namespace {
+
+// The picture's file of the candidate's scale, read the first time; null
+// where it is missing or unreadable.
+const QPixmap& ReadSet(const PictureData& picture, const PictureFile& candidate) {
+  const size_t index = candidate.scale > 1 ? 1 : 0;
+  if (!picture.tried[index]) {
+    picture.tried[index] = true;
     const QString file = ToQString(candidate.path);
+    QPixmap& pixmap = picture.sets[index];
     if (QFile::exists(file)) {
       pixmap = QPixmap::fromImage(ReadPicture(file));
     }
-    if (!pixmap.isNull()) {
-      // A file whose name the toolkit's reader knows as sharp has its scale
-      // already.
-      if (candidate.scale != 1) {
-        pixmap.setDevicePixelRatio(candidate.scale);
-      }
-      break;
+    // A file whose name the toolkit's reader knows as sharp has its scale
+    // already.
+    if (!pixmap.isNull() && candidate.scale != 1) {
+      pixmap.setDevicePixelRatio(candidate.scale);
     }
   }
-  if (pixmap.isNull()) {
-    return nullptr;
+  return picture.sets[index];
+}
+
+}  // namespace
+
+QPixmap PictureAt(const PictureData& picture, qreal scale) {
+  for (const PictureFile& candidate : PictureFiles(picture.path, scale)) {
+    if (const QPixmap& pixmap = ReadSet(picture, candidate); !pixmap.isNull()) {
+      return pixmap;
+    }
   }
+  return picture.pixmap;
+}
+
+std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
+  // The toolkit's loader does not look for the sharp file by itself. A
+  // picture of scale 2 on a screen of a lower scale is scaled to the
+  // screen's pixels where a control takes it (AtScreenScale); a window on a
+  // screen of another scale takes the set of that scale.
   auto data = std::make_shared<PictureData>();
-  data->pixmap = pixmap;
-  return data;
+  data->path = path;
+  const double scale = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  for (const PictureFile& candidate : PictureFiles(path, scale)) {
+    if (const QPixmap& pixmap = ReadSet(*data, candidate); !pixmap.isNull()) {
+      data->pixmap = pixmap;
+      return data;
+    }
+  }
+  return nullptr;
 }
 
 platform::Size platform::PictureSize(const PictureData& picture) {

@@ -44,8 +44,7 @@ QPixmap CutOutBackground(const QPixmap& strip) {
 // A picture of a scale above the screen's (the sharp set at 1.25, 1.5,
 // 1.75) scaled to the screen's pixels smoothly, each of its parts side by
 // side on its own, rather than left to the painter, which would drop pixels.
-QPixmap AtScreenScale(const QPixmap& picture, int parts) {
-  const qreal screen = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+QPixmap AtScreenScale(const QPixmap& picture, int parts, qreal screen) {
   const qreal own = picture.devicePixelRatio();
   if (picture.isNull() || own <= screen || parts < 1) {
     return picture;
@@ -434,19 +433,23 @@ void platform::SetButtonFlat(ControlPeer* button, bool flat) {
   static_cast<SpeedButtonWidget*>(button)->SetFlat(flat);
 }
 
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
+QPixmap qt::GlyphAt(const PictureData* strip, int count, qreal scale) {
   // The transparent colour is cut out once here, not at every paint.
-  static_cast<SpeedButtonWidget*>(button)->SetGlyph(
-      strip != nullptr && !strip->pixmap.isNull()
-          ? AtScreenScale(CutOutBackground(strip->pixmap), std::max(1, count))
-          : QPixmap(),
-      count);
+  return strip != nullptr && !strip->pixmap.isNull()
+             ? AtScreenScale(CutOutBackground(PictureAt(*strip, scale)), std::max(1, count), scale)
+             : QPixmap();
+}
+
+QPixmap qt::PictureAtScale(const PictureData* picture, qreal scale) {
+  return picture != nullptr ? AtScreenScale(PictureAt(*picture, scale), 1, scale) : QPixmap();
+}
+
+void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
+  static_cast<SpeedButtonWidget*>(button)->SetGlyph(strip, count);
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
-  auto* widget = static_cast<ImageWidget*>(image);
-  widget->picture = picture != nullptr ? AtScreenScale(picture->pixmap, 1) : QPixmap();
-  widget->update();
+  static_cast<ImageWidget*>(image)->SetPicture(picture);
 }
 
 void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,

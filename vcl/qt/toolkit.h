@@ -22,8 +22,18 @@ namespace vcl {
 class ScrollContentWidget;
 
 struct PictureData {
+  // The set the application's scale draws from, read as it is loaded.
   QPixmap pixmap;
+  // Where it was loaded from, and the plain and the sharp set (scale 2) as
+  // a window of another scale first asks for them (PictureAt).
+  std::string path;
+  mutable QPixmap sets[2];
+  mutable bool tried[2] = {false, false};
 };
+
+// The picture from the set a screen of the scale draws from; the set read
+// at loading where that one is missing.
+QPixmap PictureAt(const PictureData& picture, qreal scale);
 
 // The widget behind a control. Every widget of a control derives from it;
 // the binding is cleared when the control goes, so that a widget whose

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -309,10 +310,44 @@ SpeedButtonWidget::SpeedButtonWidget() : ControlPeer(this) {
   });
 }
 
-void SpeedButtonWidget::SetGlyph(const QPixmap& strip, int count) {
-  strip_ = strip;
+namespace {
+
+// On another screen, or at another scale, a picture is taken from the set
+// of that scale (the toolkit tells each widget of a window).
+bool ScaleChange(const QEvent* event) {
+  return event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+         || event->type() == QEvent::DevicePixelRatioChange
+#endif
+      ;
+}
+
+// The scale of the screen the widget is on. Before its window is made, a
+// Qt 5 widget's own scale is the highest of all the screens.
+qreal ScreenScale(const QWidget* widget) {
+  const QScreen* screen = widget->screen();
+  return screen != nullptr ? screen->devicePixelRatio() : widget->devicePixelRatioF();
+}
+
+}  // namespace
+
+void SpeedButtonWidget::SetGlyph(const PictureData* strip, int count) {
+  source_ = strip;
   count_ = std::max(1, count);
+  ChooseGlyph();
+}
+
+void SpeedButtonWidget::ChooseGlyph() {
+  strip_ = qt::GlyphAt(source_, count_, ScreenScale(this));
   update();
+}
+
+bool SpeedButtonWidget::event(QEvent* event) {
+  // A widget whose deletion was put off holds a strip that may be gone.
+  if (ScaleChange(event) && control != nullptr) {
+    ChooseGlyph();
+  }
+  return QAbstractButton::event(event);
 }
 
 void SpeedButtonWidget::SetFlat(bool flat) {
@@ -349,6 +384,24 @@ void SpeedButtonWidget::paintEvent(QPaintEvent*) {
     painter.drawText(ToQRect(layout.caption), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      caption);
   }
+}
+
+void ImageWidget::SetPicture(const PictureData* picture) {
+  source_ = picture;
+  ChoosePicture();
+}
+
+void ImageWidget::ChoosePicture() {
+  picture = qt::PictureAtScale(source_, ScreenScale(this));
+  update();
+}
+
+bool ImageWidget::event(QEvent* event) {
+  // A widget whose deletion was put off holds a picture that may be gone.
+  if (ScaleChange(event) && control != nullptr) {
+    ChoosePicture();
+  }
+  return QWidget::event(event);
 }
 
 void ImageWidget::paintEvent(QPaintEvent*) {

@@ -57,6 +57,11 @@ namespace qt {
 QRegion OutlinePixels(const TRegion& outline, qreal scale);
 // The outline as a smooth curve, in logical pixels.
 QPainterPath OutlinePath(const TRegion& outline);
+// A speed button's strip of `count` glyphs, and an image's picture, as a
+// screen of the scale draws them: from that scale's set, in its pixels.
+// Null for no picture.
+QPixmap GlyphAt(const PictureData* strip, int count, qreal scale);
+QPixmap PictureAtScale(const PictureData* picture, qreal scale);
 
 }  // namespace qt
 
@@ -224,14 +229,20 @@ class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
  public:
   SpeedButtonWidget();
   void ShowText(const QString& text) override { setText(text); }
-  // The strip with its transparent colour already cut out.
-  void SetGlyph(const QPixmap& strip, int count);
+  // The strip the control holds, of `count` glyphs.
+  void SetGlyph(const PictureData* strip, int count);
   void SetFlat(bool flat);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Takes the strip at the scale of the button's screen.
+  void ChooseGlyph();
+
+  const PictureData* source_ = nullptr;
+  // The strip as drawn, its transparent colour already cut out.
   QPixmap strip_;
   int count_ = 1;
   bool flat_ = true;
@@ -240,10 +251,19 @@ class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
 class ImageWidget : public QWidget, public ControlPeer {
  public:
   ImageWidget() : ControlPeer(this) {}
+  // The picture the control holds.
+  void SetPicture(const PictureData* picture);
+  // The picture as drawn, at the scale of the image's screen.
   QPixmap picture;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void ChoosePicture();
+
+  const PictureData* source_ = nullptr;
 };
 
 // The shape paints only its outline and fill.

@@ -95,7 +95,7 @@ std::vector<WORD> BoxTemplate(bool error) {
 HFONT BoxFont() {
   TFont font;
   font.SetCharset(RUSSIAN_CHARSET);
-  return win32::FontHandle(font);
+  return win32::FontHandle(font, win32::SystemDpi());
 }
 
 void PlaceChild(HWND box, int id, int left, int top, int width, int height) {

@@ -174,7 +174,7 @@ class EditPeer : public ControlPeer {
 
   void ApplyMargins() {
     SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                 MAKELPARAM(win32::ToDevice(left_), win32::ToDevice(right_)));
+                 MAKELPARAM(win32::ToDevice(this, left_), win32::ToDevice(this, right_)));
   }
 
   void FrameChanged() {
@@ -183,7 +183,7 @@ class EditPeer : public ControlPeer {
     win32::Redraw(hwnd, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
   }
 
-  int BevelWidth() const { return win32::ToDevice(EditBevelLines(kind_, outer_, inner_)); }
+  int BevelWidth() const { return win32::ToDevice(this, EditBevelLines(kind_, outer_, inner_)); }
 
   int LineHeight() const {
     HDC dc = win32::MeasuringContext();
@@ -232,7 +232,7 @@ class EditPeer : public ControlPeer {
     const RECT border{window.left + border_inset_.left, window.top + border_inset_.top,
                       window.right - border_inset_.right, window.bottom - border_inset_.bottom};
     const Edges bevels =
-        EditBevels(win32::ToPixelRect(border), kind_, outer_, inner_, win32::Dpi());
+        EditBevels(win32::ToPixelRect(border), kind_, outer_, inner_, win32::DpiOf(this));
     win32::PaintEdges(dc, bevels);
     // The room above and below the line takes the box's colour.
     win32::FillColor(dc, win32::ToRect(bevels.inside), backColor);

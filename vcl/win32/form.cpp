@@ -36,6 +36,7 @@ class FormPeer : public ControlPeer {
 
   void MakeWindow(HWND) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DensityChanged() override { ApplyOutline(false); }
   void ApplyOutline(bool redraw);
   // Gives the windows disabled by the modal showing their input back.
   void EnableOthers();
@@ -136,11 +137,11 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       const int y = static_cast<short>(HIWORD(lParam));
       if (control != nullptr && !IsIconic(hwnd)) {
         platform::Rect bounds = win32::BoundsOf(this);
-        if (win32::ToDevice(bounds.left) != x) {
-          bounds.left = win32::ToLogical(x);
+        if (win32::ToDevice(this, bounds.left) != x) {
+          bounds.left = win32::ToLogical(x, dpi);
         }
-        if (win32::ToDevice(bounds.top) != y) {
-          bounds.top = win32::ToLogical(y);
+        if (win32::ToDevice(this, bounds.top) != y) {
+          bounds.top = win32::ToLogical(y, dpi);
         }
         PlatformEvents::Placed(control, bounds);
       }
@@ -151,15 +152,22 @@ bool FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         const int width = LOWORD(lParam);
         const int height = HIWORD(lParam);
         platform::Rect bounds = win32::BoundsOf(this);
-        if (win32::ToDevice(bounds.width) != width) {
-          bounds.width = win32::ToLogical(width);
+        if (win32::ToDevice(this, bounds.width) != width) {
+          bounds.width = win32::ToLogical(width, dpi);
         }
-        if (win32::ToDevice(bounds.height) != height) {
-          bounds.height = win32::ToLogical(height);
+        if (win32::ToDevice(this, bounds.height) != height) {
+          bounds.height = win32::ToLogical(height, dpi);
         }
         PlatformEvents::Placed(control, bounds);
       }
       return false;
+    case WM_DPICHANGED:
+      // Moved to a screen of another density (the new one in both halves of
+      // wParam): the system's suggested rectangle keeps the window's place
+      // on the screen at the density's size.
+      win32::ChangeDensity(this, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      *result = 0;
+      return true;
     default:
       return false;
   }
@@ -179,10 +187,10 @@ void FormPeer::ApplyOutline(bool redraw) {
   const int dx = origin.x - window.left;
   const int dy = origin.y - window.top;
   const TRegion& r = *outline;
-  ::HRGN region = ::CreateRoundRectRgn(
-      dx + win32::ToDevice(r.left), dy + win32::ToDevice(r.top),
-      dx + win32::ToDevice(r.left + r.width), dy + win32::ToDevice(r.top + r.height),
-      win32::ToDevice(r.ellipseWidth), win32::ToDevice(r.ellipseHeight));
+  const auto device = [this](int logical) { return win32::ToDevice(this, logical); };
+  ::HRGN region = ::CreateRoundRectRgn(dx + device(r.left), dy + device(r.top),
+                                       dx + device(r.left + r.width), dy + device(r.top + r.height),
+                                       device(r.ellipseWidth), device(r.ellipseHeight));
   // The system owns the region from now on.
   if (::SetWindowRgn(hwnd, region, redraw) == 0) {
     DeleteObject(region);
@@ -238,7 +246,7 @@ bool platform::WorkArea(const ControlPeer* form, Rect* area) {
   if (form->hwnd != nullptr) {
     screen = MonitorFromWindow(form->hwnd, MONITOR_DEFAULTTOPRIMARY);
   } else {
-    const RECT place = win32::ToDevice(win32::BoundsOf(form));
+    const RECT place = win32::ToDevice(form, win32::BoundsOf(form));
     screen = MonitorFromRect(&place, MONITOR_DEFAULTTOPRIMARY);
   }
   MONITORINFO monitor{};
@@ -247,8 +255,10 @@ bool platform::WorkArea(const ControlPeer* form, Rect* area) {
     return false;
   }
   const RECT& work = monitor.rcWork;
-  *area = {win32::ToLogical(work.left), win32::ToLogical(work.top),
-           win32::ToLogical(work.right - work.left), win32::ToLogical(work.bottom - work.top)};
+  const int dpi = win32::DpiOf(form);
+  *area = {win32::ToLogical(work.left, dpi), win32::ToLogical(work.top, dpi),
+           win32::ToLogical(work.right - work.left, dpi),
+           win32::ToLogical(work.bottom - work.top, dpi)};
   return true;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The screen's density, texts, colours and fonts on the Windows API.
+// Densities, texts, colours and fonts on the Windows API.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,7 +12,7 @@
 
 namespace vcl::win32 {
 
-int Dpi() {
+int SystemDpi() {
   static const int dpi = [] {
     HDC screen = GetDC(nullptr);
     const int value = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
@@ -24,17 +24,36 @@ int Dpi() {
   return dpi;
 }
 
-int ToDevice(int logical) {
-  return DevicePixels(logical, Dpi());
+int DpiOf(const ControlPeer* peer) {
+  while (peer->parent != nullptr) {
+    peer = peer->parent;
+  }
+  return peer->dpi > 0 ? peer->dpi : SystemDpi();
 }
 
-RECT ToDevice(const platform::Rect& rect) {
-  return {ToDevice(rect.left), ToDevice(rect.top), ToDevice(rect.left + rect.width),
-          ToDevice(rect.top + rect.height)};
+int ToDevice(int logical) {
+  return DevicePixels(logical, SystemDpi());
 }
 
 int ToLogical(int device) {
-  return static_cast<int>(std::lround(device * 96.0 / Dpi()));
+  return ToLogical(device, SystemDpi());
+}
+
+int ToDevice(const ControlPeer* peer, int logical) {
+  return DevicePixels(logical, DpiOf(peer));
+}
+
+int ToLogical(int device, int dpi) {
+  return static_cast<int>(std::lround(device * 96.0 / dpi));
+}
+
+RECT ToDevice(const platform::Rect& rect, int dpi) {
+  return {DevicePixels(rect.left, dpi), DevicePixels(rect.top, dpi),
+          DevicePixels(rect.left + rect.width, dpi), DevicePixels(rect.top + rect.height, dpi)};
+}
+
+RECT ToDevice(const ControlPeer* peer, const platform::Rect& rect) {
+  return ToDevice(rect, DpiOf(peer));
 }
 
 std::wstring Wide(const std::string& text) {
@@ -65,17 +84,18 @@ COLORREF ToColorRef(TColor color) {
   return PaletteColor(color);
 }
 
-HFONT FontHandle(const TFont& font) {
-  using Key = std::tuple<std::string, int, unsigned, int>;
+HFONT FontHandle(const TFont& font, int dpi) {
+  using Key = std::tuple<std::string, int, unsigned, int, int>;
   static std::map<Key, HFONT> fonts;
-  const Key key{font.Name(), font.Height(), font.Style(), font.Charset()};
+  const Key key{font.Name(), font.Height(), font.Style(), font.Charset(), dpi};
   if (auto found = fonts.find(key); found != fonts.end()) {
     return found->second;
   }
   LOGFONTW description{};
   // Negative: the em size in logical pixels; positive: the whole cell. Both
-  // scale with the screen's density.
-  description.lfHeight = font.Height() < 0 ? -ToDevice(-font.Height()) : ToDevice(font.Height());
+  // scale with the window's density.
+  description.lfHeight =
+      font.Height() < 0 ? -DevicePixels(-font.Height(), dpi) : DevicePixels(font.Height(), dpi);
   description.lfWeight = (font.Style() & fsBold) != 0 ? FW_BOLD : FW_NORMAL;
   description.lfItalic = (font.Style() & fsItalic) != 0 ? TRUE : FALSE;
   description.lfCharSet = static_cast<BYTE>(font.Charset());

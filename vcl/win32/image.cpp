@@ -7,17 +7,19 @@
 #include <cstring>
 #include <vector>
 
+#include "density.h"
 #include "picture_file.h"
 // The platform's header, with the system's, after the layer's.
 #include "kinds.h"
 
 namespace vcl {
 
-win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLeft, int parts) {
+win32::OwnBitmap win32::CopyPicture(const PictureData* picture, int dpi, bool cutLowerLeft,
+                                    int parts) {
   if (picture == nullptr) {
     return {};
   }
-  const Bitmap& source = BitmapOf(*picture);
+  const Bitmap& source = BitmapOf(*picture, dpi);
   if (source.handle == nullptr || source.deviceWidth <= 0 || source.deviceHeight <= 0) {
     return {};
   }
@@ -51,8 +53,8 @@ win32::OwnBitmap win32::CopyPicture(const PictureData* picture, bool cutLowerLef
     }
   }
   const platform::Size size = platform::PictureSize(*picture);
-  OwnBitmap own{copy, source.deviceWidth, source.deviceHeight, ToDevice(size.width),
-                ToDevice(size.height)};
+  OwnBitmap own{copy, source.deviceWidth, source.deviceHeight, DevicePixels(size.width, dpi),
+                DevicePixels(size.height, dpi)};
   const int partWidth = own.width / parts;
   const int drawPart = own.drawWidth / parts;
   if (partWidth == drawPart && own.height == own.drawHeight) {
@@ -161,9 +163,15 @@ class ImagePeer : public win32::PaintedPeer {
   ~ImagePeer() override { Drop(); }
 
   void SetPicture(const PictureData* picture) {
-    Drop();
-    picture_ = win32::CopyPicture(picture, false);
-    win32::Invalidate(hwnd, false);
+    source_ = picture;
+    Copy();
+  }
+
+  void DensityChanged() override {
+    // A peer whose deletion was put off holds a picture that may be gone.
+    if (control != nullptr) {
+      Copy();
+    }
   }
 
  private:
@@ -176,6 +184,13 @@ class ImagePeer : public win32::PaintedPeer {
     }
   }
 
+  // The picture at the density of the image's window.
+  void Copy() {
+    Drop();
+    picture_ = win32::CopyPicture(source_, win32::DpiOf(this), false);
+    win32::Invalidate(hwnd, false);
+  }
+
   void Drop() {
     if (picture_.handle != nullptr) {
       DeleteObject(picture_.handle);
@@ -183,6 +198,8 @@ class ImagePeer : public win32::PaintedPeer {
     picture_ = {};
   }
 
+  // The picture the control holds, copied again at another density.
+  const PictureData* source_ = nullptr;
   win32::OwnBitmap picture_;
 };
 

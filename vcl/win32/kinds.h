@@ -158,9 +158,9 @@ inline COLORREF ParentBackground(const ControlPeer* peer) {
   return peer->parent != nullptr ? peer->parent->backColor : peer->backColor;
 }
 
-// A copy of a picture's device pixels as a bitmap of the kind's own (32-bit
-// premultiplied, top-down), so that it outlives the picture; with
-// cutLowerLeft, every pixel of the colour of the lower-left one is made
+// A copy of a picture's device pixels at the density as a bitmap of the
+// kind's own (32-bit premultiplied, top-down), so that it outlives the
+// picture; with cutLowerLeft, every pixel of the colour of the lower-left one is made
 // transparent. A picture whose pixels are not the screen's (the sharp set
 // between its scales) is scaled to them smoothly, each of its `parts` side
 // by side on its own. Null for no picture. The caller deletes it.
@@ -173,7 +173,7 @@ struct OwnBitmap {
   int drawWidth = 0;
   int drawHeight = 0;
 };
-OwnBitmap CopyPicture(const PictureData* picture, bool cutLowerLeft, int parts = 1);
+OwnBitmap CopyPicture(const PictureData* picture, int dpi, bool cutLowerLeft, int parts = 1);
 
 // Draws the part of the bitmap that is count parts side by side, index
 // from the left, at (x, y) in device pixels, at its size on the screen,

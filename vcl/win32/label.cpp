@@ -88,7 +88,8 @@ platform::Size platform::TextSize(const ControlPeer* peer, const std::string& te
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
   // Rounded up, so that a label sized to its text never cuts it.
-  const auto logical = [](int device) { return (device * 96 + win32::Dpi() - 1) / win32::Dpi(); };
+  const int dpi = win32::DpiOf(peer);
+  const auto logical = [dpi](int device) { return (device * 96 + dpi - 1) / dpi; };
   return {logical(extent.cx), logical(metrics.tmHeight)};
 }
 

@@ -197,7 +197,7 @@ class PanelPeer : public win32::PaintedPeer {
   // edge and the caption.
   void Draw(HDC dc, const RECT& client, bool onScreen) override {
     DrawBackground(dc, client, onScreen);
-    const Edges edges = PanelEdges(win32::ToPixelRect(client), bevel, win32::Dpi());
+    const Edges edges = PanelEdges(win32::ToPixelRect(client), bevel, win32::DpiOf(this));
     win32::PaintEdges(dc, edges);
     RECT area = win32::ToRect(edges.inside);
     // The caption is the window's text.

@@ -354,7 +354,7 @@ platform::Rect BoundsOf(const ControlPeer* peer) {
 // Moves the window to the logical rectangle: a control within its parent's
 // client area, a window with its client area there on the screen.
 void PlaceNow(ControlPeer* peer) {
-  RECT rect = win32::ToDevice(BoundsOf(peer));
+  RECT rect = win32::ToDevice(peer, BoundsOf(peer));
   if (peer->kind == platform::PeerKind::kForm) {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(peer->hwnd, GWL_EXSTYLE));
@@ -418,7 +418,7 @@ namespace {
 // A child window of the class at the peer's bounds, hidden.
 HWND CreateChild(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                  HWND parent, void* parameter) {
-  const RECT area = ToDevice(BoundsOf(peer));
+  const RECT area = ToDevice(peer, BoundsOf(peer));
   return CreateWindowExW(exStyle, className, peer->text.c_str(),
                          (style | WS_CHILD | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE,
                          area.left, area.top, area.right - area.left, area.bottom - area.top,
@@ -446,8 +446,25 @@ HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style
   return hwnd;
 }
 
+namespace {
+
+// The density the system gives the window, where it gives each window its
+// own (GetDpiForWindow, looked up while the program runs: Windows 7 lacks
+// it); 0 where it does not.
+int SystemDpiOf(HWND hwnd) {
+  using Query = UINT(WINAPI*)(HWND);
+  static const auto query = reinterpret_cast<Query>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return query != nullptr ? static_cast<int>(query(hwnd)) : 0;
+}
+
+}  // namespace
+
 HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND owner) {
-  RECT area = ToDevice(BoundsOf(peer));
+  // Made at the density it had last, the system's the first time; a screen
+  // of another density is met once the window is there.
+  peer->dpi = DpiOf(peer);
+  RECT area = ToDevice(peer, BoundsOf(peer));
   AdjustWindowRectEx(&area, style, FALSE, exStyle);
   // The window takes its size from the start, also one larger than the
   // screen (its peer answers WM_GETMINMAXINFO).
@@ -457,7 +474,70 @@ HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND ow
                               area.top, area.right - area.left, area.bottom - area.top, owner,
                               nullptr, GetModuleHandleW(nullptr), peer);
   creating = nullptr;
+  if (const int own = SystemDpiOf(hwnd); hwnd != nullptr && own > 0 && own != peer->dpi) {
+    ChangeDensity(peer, own, nullptr);
+  }
   return hwnd;
+}
+
+namespace {
+
+// Dresses the window of the peer again at its window's density: the font,
+// what the kind holds in device pixels, the place.
+void Redress(ControlPeer* peer) {
+  if (peer->fontHandle != nullptr) {
+    peer->fontHandle = FontHandle(peer->font, DpiOf(peer));
+    SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
+  }
+  peer->DensityChanged();
+  peer->LookChanged();
+  // A scroll box's view, which stands for no control, is placed by its box.
+  if (peer->control != nullptr && peer->kind != platform::PeerKind::kForm) {
+    PlaceNow(peer);
+  }
+}
+
+// The peers of the windows in the window, parents before their children.
+std::vector<ControlPeer*> PeersWithin(HWND hwnd) {
+  std::vector<ControlPeer*> peers;
+  EnumChildWindows(
+      hwnd,
+      [](HWND child, LPARAM found) CALLBACK -> BOOL {
+        // A kind's windows of its own (the scroll bars, an announcement's
+        // window) are dressed by the kind.
+        if (ControlPeer* peer = PeerOf(child); peer != nullptr && peer->hwnd == child) {
+          reinterpret_cast<std::vector<ControlPeer*>*>(found)->push_back(peer);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&peers));
+  return peers;
+}
+
+// Dresses the peer's window and every window in it again.
+void RedressTree(ControlPeer* peer) {
+  std::vector<ControlPeer*> peers = PeersWithin(peer->hwnd);
+  peers.insert(peers.begin(), peer);
+  for (ControlPeer* each : peers) {
+    Redress(each);
+  }
+}
+
+}  // namespace
+
+void ChangeDensity(ControlPeer* form, int dpi, const RECT* suggested) {
+  form->dpi = dpi;
+  // The window's size first, at the new density: its client area reported
+  // back then rounds to the bounds it has, and the bounds stay.
+  if (suggested != nullptr) {
+    SetWindowPos(form->hwnd, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    PlaceNow(form);
+  }
+  RedressTree(form);
+  Redraw(form->hwnd, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 namespace {
@@ -510,6 +590,9 @@ void MakeWindowIn(ControlPeer* peer) {
     return;
   }
   if (peer->fontHandle != nullptr) {
+    // At the density of the window it is made in, which may not be the one
+    // it was given its look at.
+    peer->fontHandle = FontHandle(peer->font, DpiOf(peer));
     SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
   }
   peer->LookChanged();
@@ -858,6 +941,7 @@ void platform::DestroyPeer(ControlPeer* peer) {
 }
 
 void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
+  const int dpi = win32::DpiOf(peer);
   peer->visible = false;
   peer->parent = parent;
   if (peer->hwnd == nullptr) {
@@ -872,6 +956,9 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
       win32::EnsureWindow(parent);
     }
     ::SetParent(peer->hwnd, parent != nullptr ? win32::ClientWindow(parent) : ParkingWindow());
+    if (win32::DpiOf(peer) != dpi) {
+      win32::RedressTree(peer);
+    }
     win32::PlaceWindow(peer);
   }
   // A control that takes the focus joins its window's Tab chain at the end,
@@ -916,7 +1003,7 @@ void platform::SetEnabled(ControlPeer* peer, bool enabled) {
 
 void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor) {
   peer->font.Assign(font);
-  peer->fontHandle = win32::FontHandle(font);
+  peer->fontHandle = win32::FontHandle(font, win32::DpiOf(peer));
   peer->textColor = win32::ToColorRef(font.Color());
   peer->backColor = win32::ToColorRef(color);
   peer->parentColor = parentColor;

@@ -45,9 +45,15 @@ class ControlPeer {
   // forwards it to the child): null for the default colours.
   virtual HBRUSH ControlColor(HDC dc);
 
-  // The font, colours or DPI changed: the kind re-applies what it draws.
-  // Called only while the window exists.
+  // The font, colours or density changed: the kind re-applies what it
+  // draws. Called only while the window exists.
   virtual void LookChanged() {}
+
+  // The window's density changed (the window has moved to its bounds at the
+  // new one): the kind makes again what it holds in device pixels, its
+  // pictures and parts. Called only while the window exists, before
+  // LookChanged.
+  virtual void DensityChanged() {}
 
   // Shows the text (platform::SetText): the window's text, kept in `text`
   // until the window is made.
@@ -80,7 +86,12 @@ class ControlPeer {
   // window, as one whose window went.
   bool failed = false;
 
-  // The look (SetLook): the font's handle at the screen's density, the
+  // A window's density, dots per inch; 0 until its window is made (then the
+  // system's, or the one the system gives the window) and for controls,
+  // which take their window's (DpiOf).
+  int dpi = 0;
+
+  // The look (SetLook): the font's handle at the window's density, the
   // text colour and the background colour, and whether the control paints
   // no background of its own.
   TFont font;
@@ -118,15 +129,24 @@ namespace win32 {
 // ---------------------------------------------------------------------------
 // Made by the platform's core (peer.cpp, application.cpp), used by the kinds
 
-// The screen's density, dots per inch (96 at 100 %); fixed while the program
-// runs.
-int Dpi();
-// Logical pixels to device pixels and back, rounded to nearest.
-int ToDevice(int logical);
-int ToLogical(int device);
+// The system's density, dots per inch (96 at 100 %): the one a window has
+// until it learns its own, and the one of a control in no window.
+int SystemDpi();
+// The density of the window the peer lies in (of the peer itself, for a
+// window): each window has its own, which changes when it moves to a screen
+// of another density (WM_DPICHANGED).
+int DpiOf(const ControlPeer* peer);
+// Logical pixels to device pixels of the peer's window, rounded to nearest.
+int ToDevice(const ControlPeer* peer, int logical);
+// Device pixels at a density to logical pixels, rounded to nearest.
+int ToLogical(int device, int dpi);
 // A rectangle in logical pixels in device pixels, each edge rounded (so
 // that rectangles side by side stay side by side).
-RECT ToDevice(const platform::Rect& rect);
+RECT ToDevice(const platform::Rect& rect, int dpi);
+RECT ToDevice(const ControlPeer* peer, const platform::Rect& rect);
+// The same at the system's density (for a window made there).
+int ToDevice(int logical);
+int ToLogical(int device);
 // Where the peer's window goes, in logical pixels: its control's bounds, a
 // window's own where it stands for no control.
 platform::Rect BoundsOf(const ControlPeer* peer);
@@ -138,9 +158,9 @@ std::string Narrow(const std::wstring& text);
 // The colour behind a colour number of the system's palette (clBtnFace,
 // clWindow, ...) in the standard scheme, or the colour itself.
 COLORREF ToColorRef(TColor color);
-// A font handle for the description at the screen's density; kept while the
-// program runs, one per distinct description.
-HFONT FontHandle(const TFont& font);
+// A font handle for the description at the density; kept while the program
+// runs, one per distinct description and density.
+HFONT FontHandle(const TFont& font, int dpi);
 
 // A child window of the layer's own class under the parent, hidden, at the
 // peer's bounds, disabled where the peer is, with the peer's text; its
@@ -177,13 +197,13 @@ HWND ClientWindow(const ControlPeer* peer);
 HWND ScrollBoxView(const ControlPeer* box);
 
 // A picture's bitmap: 32-bit premultiplied top-down pixels, the @2x variant
-// where the screen's density asks for it; drawn ToDevice(PictureSize) large.
+// where the density asks for it; drawn ToDevice(PictureSize) large.
 struct Bitmap {
   HBITMAP handle = nullptr;
   int deviceWidth = 0;
   int deviceHeight = 0;
 };
-const Bitmap& BitmapOf(const PictureData& picture);
+const Bitmap& BitmapOf(const PictureData& picture, int dpi);
 
 // ---------------------------------------------------------------------------
 // Between the core's own files
@@ -218,7 +238,7 @@ void ReportFailures();
 bool Quitting();
 // Registers the window classes; the first call of StartApplication.
 void RegisterClasses();
-// Moves the peer's window to its bounds at the screen's density: a
+// Moves the peer's window to its bounds at its window's density: a
 // control's in its parent's client area, a window's client area on the
 // screen. A control's window moves once the program is back in its loop
 // (ApplyPlacements), where the bounds it took meanwhile are applied at once:
@@ -226,6 +246,11 @@ void RegisterClasses();
 // other, and each move of a window on the screen is a round of requests to
 // the window server under wine, with drawing.
 void PlaceWindow(ControlPeer* peer);
+// The window meets a screen of another density: it takes the density and
+// the suggested place and size (null: its bounds at the density), and every
+// control in it is dressed and placed again at the density from the bounds
+// it holds; the window is drawn anew.
+void ChangeDensity(ControlPeer* form, int dpi, const RECT* suggested);
 // Makes the controls' windows, then moves those whose bounds changed to
 // them. The loop does it before it takes the next message, and so does
 // whatever reads where a window is or lets another loop run (a box).

@@ -3,12 +3,15 @@
 // Pictures on the Windows API: each picture is compiled into the program as
 // a ready bitmap (a data resource made from its PNG file at build time: the
 // bitmap's header, then its 32-bit premultiplied pixels from the top down),
-// from which a bitmap of the screen's format is made as it is loaded.
+// from which a bitmap of the screen's format is made when a density first
+// asks for it.
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "peer.h"
 #include "picture_file.h"
@@ -16,17 +19,25 @@
 namespace vcl {
 
 struct PictureData {
-  PictureData() = default;
+  explicit PictureData(std::string path) : path(std::move(path)) {}
   PictureData(const PictureData&) = delete;
   PictureData& operator=(const PictureData&) = delete;
   ~PictureData() {
-    if (bitmap.handle != nullptr) {
-      DeleteObject(bitmap.handle);
+    for (const win32::Bitmap& bitmap : bitmaps) {
+      if (bitmap.handle != nullptr) {
+        DeleteObject(bitmap.handle);
+      }
     }
   }
-  win32::Bitmap bitmap;
-  // 1, or 2 for the sharp variant of a screen at twice the scale.
-  int scale = 1;
+  // The picture's path, from which each scale's file is found.
+  const std::string path;
+  // The plain set's bitmap and the sharp one's (scale 2), each read when a
+  // density first asks for it: windows on screens of different densities
+  // draw the same picture from different sets.
+  mutable win32::Bitmap bitmaps[2];
+  mutable bool tried[2] = {false, false};
+  // The logical size, of the set read first.
+  platform::Size size;
 };
 
 namespace {
@@ -79,36 +90,53 @@ win32::Bitmap Load(const std::wstring& name) {
   return result;
 }
 
+// The bitmap of the picture's file of the scale (1 or 2), read the first
+// time; null handle where there is none.
+const win32::Bitmap& BitmapOfScale(const PictureData& picture, const PictureFile& file) {
+  const size_t index = file.scale > 1 ? 1 : 0;
+  if (!picture.tried[index]) {
+    picture.tried[index] = true;
+    picture.bitmaps[index] = Load(ResourceName(file.path));
+  }
+  return picture.bitmaps[index];
+}
+
 }  // namespace
 
 std::shared_ptr<const PictureData> platform::LoadPicture(const std::string& path) {
   if (path.rfind(":/", 0) != 0) {
     return nullptr;
   }
-  auto data = std::make_shared<PictureData>();
-  // The sharp set above 96 dots per inch, scaled to the screen's pixels
-  // where it is copied for drawing (CopyPicture).
-  for (const PictureFile& file : PictureFiles(path, win32::Dpi() / 96.0)) {
-    data->bitmap = Load(ResourceName(file.path));
-    data->scale = file.scale;
-    if (data->bitmap.handle != nullptr) {
-      break;
+  auto data = std::make_shared<PictureData>(path);
+  // The set the system's density draws from; a window of another density
+  // reads its own when it first draws the picture (BitmapOf).
+  for (const PictureFile& file : PictureFiles(path, win32::SystemDpi() / 96.0)) {
+    const win32::Bitmap& bitmap = BitmapOfScale(*data, file);
+    if (bitmap.handle != nullptr) {
+      data->size = {bitmap.deviceWidth / file.scale, bitmap.deviceHeight / file.scale};
+      return data;
     }
   }
-  if (data->bitmap.handle == nullptr) {
-    return nullptr;
-  }
-  return data;
+  return nullptr;
 }
 
 platform::Size platform::PictureSize(const PictureData& picture) {
-  return {picture.bitmap.deviceWidth / picture.scale, picture.bitmap.deviceHeight / picture.scale};
+  return picture.size;
 }
 
 namespace win32 {
 
-const Bitmap& BitmapOf(const PictureData& picture) {
-  return picture.bitmap;
+const Bitmap& BitmapOf(const PictureData& picture, int dpi) {
+  // The sharp set above 96 dots per inch, scaled to the window's pixels
+  // where it is copied for drawing (CopyPicture).
+  const std::vector<PictureFile> files = PictureFiles(picture.path, dpi / 96.0);
+  for (const PictureFile& file : files) {
+    if (const Bitmap& bitmap = BitmapOfScale(picture, file); bitmap.handle != nullptr) {
+      return bitmap;
+    }
+  }
+  // The set read at loading, where the density's own is missing.
+  return picture.bitmaps[picture.bitmaps[0].handle != nullptr ? 0 : 1];
 }
 
 }  // namespace win32

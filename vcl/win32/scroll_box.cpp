@@ -20,8 +20,8 @@ constexpr int kLineStep = 8;
 
 class ScrollBoxPeer;
 
-void Place(HWND window, const platform::Rect& rect) {
-  const RECT area = win32::ToDevice(rect);
+void Place(HWND window, const platform::Rect& rect, int dpi) {
+  const RECT area = win32::ToDevice(rect, dpi);
   SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -54,7 +54,7 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     win32::CreateLayerWindow(&view, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, hwnd);
     ::ShowWindow(view.hwnd, SW_SHOWNA);
     for (const bool vertical : {false, true}) {
-      const RECT area = win32::ToDevice(parts.bars[vertical]);
+      const RECT area = win32::ToDevice(this, parts.bars[vertical]);
       bars[vertical] = CreateWindowExW(
           0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ),
           area.left, area.top, area.right - area.left, area.bottom - area.top, hwnd, nullptr,
@@ -89,6 +89,16 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   void LookChanged() override {
     win32::Invalidate(hwnd, false);
     win32::Invalidate(view.hwnd, false);
+  }
+
+  // The view and the bars where the box's layout placed them, at the new
+  // density (the children in the view are placed on their own).
+  void DensityChanged() override {
+    const int dpi = win32::DpiOf(this);
+    Place(view.hwnd, parts.view, dpi);
+    for (const int bar : {0, 1}) {
+      Place(bars[bar], parts.bars[bar], dpi);
+    }
   }
 
   void SetBar(bool vertical, int maximum, int page, int position) {
@@ -146,7 +156,7 @@ class ScrollBoxPeer : public win32::PaintedPeer {
   // The corner between the bars in the box's colour, and the frame.
   void Draw(HDC dc, const RECT& client, bool) override {
     win32::FillColor(dc, client, backColor);
-    win32::PaintEdges(dc, ScrollBoxFrame(win32::ToPixelRect(client), frame, win32::Dpi()));
+    win32::PaintEdges(dc, ScrollBoxFrame(win32::ToPixelRect(client), frame, win32::DpiOf(this)));
   }
 
   void Scrolled(bool vertical, int request) {
@@ -272,13 +282,14 @@ void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rec
     return;
   }
   bool changed = false;
+  const int dpi = win32::DpiOf(box);
   if (!held.known || held.view != parts.view) {
-    Place(peer->view.hwnd, parts.view);
+    Place(peer->view.hwnd, parts.view, dpi);
     changed = true;
   }
   for (const int bar : {0, 1}) {
     if (!held.known || held.bars[bar] != parts.bars[bar]) {
-      Place(peer->bars[bar], parts.bars[bar]);
+      Place(peer->bars[bar], parts.bars[bar], dpi);
       changed = true;
     }
     if (!held.known || held.shown[bar] != parts.shown[bar]) {

@@ -35,7 +35,7 @@ class ShapePeer : public win32::PaintedPeer {
       return;
     }
     // The pen lies inside the control whatever its width.
-    HPEN pen = penWidth > 0 ? CreatePen(PS_INSIDEFRAME, win32::ToDevice(penWidth), penColor)
+    HPEN pen = penWidth > 0 ? CreatePen(PS_INSIDEFRAME, win32::ToDevice(this, penWidth), penColor)
                             : static_cast<HPEN>(GetStockObject(NULL_PEN));
     HBRUSH brush = CreateSolidBrush(brushColor);
     const HGDIOBJ oldPen = SelectObject(dc, pen);

@@ -71,11 +71,16 @@ class SpeedButtonPeer : public win32::PaintedPeer {
   }
 
   void SetGlyph(const PictureData* strip, int count) {
-    DropGlyph();
-    // The transparent colour is cut out once here, not at every paint.
+    strip_ = strip;
     count_ = std::max(1, count);
-    glyph_ = win32::CopyPicture(strip, true, count_);
-    win32::Invalidate(hwnd, false);
+    CopyGlyph();
+  }
+
+  void DensityChanged() override {
+    // A peer whose deletion was put off holds a strip that may be gone.
+    if (control != nullptr) {
+      CopyGlyph();
+    }
   }
 
   bool flat = true;
@@ -93,6 +98,14 @@ class SpeedButtonPeer : public win32::PaintedPeer {
       down_ = down;
       win32::Invalidate(hwnd, false);
     }
+  }
+
+  // The strip at the density of the button's window. The transparent colour
+  // is cut out once here, not at every paint.
+  void CopyGlyph() {
+    DropGlyph();
+    glyph_ = win32::CopyPicture(strip_, win32::DpiOf(this), true, count_);
+    win32::Invalidate(hwnd, false);
   }
 
   void DropGlyph() {
@@ -117,7 +130,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     const ButtonLayout layout = LayOutButton(
         {client.right, client.bottom, glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0,
          glyph_.drawHeight, count_, extent.cx, enabled, down_, hover_, flat},
-        win32::Dpi());
+        win32::DpiOf(this));
     win32::PaintEdges(dc, layout.frame);
     if (layout.glyphShown) {
       win32::DrawPicturePart(dc, glyph_, count_, layout.glyphIndex, layout.glyphLeft,
@@ -133,6 +146,8 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     SelectObject(dc, oldFont);
   }
 
+  // The strip the control holds, copied again at another density.
+  const PictureData* strip_ = nullptr;
   win32::OwnBitmap glyph_;
   int count_ = 1;
   bool hover_ = false;
