@@ -150,6 +150,8 @@ class TControl : public TComponent {
   std::string AccessibleName() const;
   void SetAccessibleName(const std::string& name);
 
+  // Puts the control above its siblings of its kind (windowed or drawn); a
+  // window on the screen comes above the others, activated.
   void BringToFront();
 
   // The platform's object behind the control (for the layer and its tests).
@@ -262,8 +264,9 @@ class TWinControl : public TControl {
   friend class PlatformEvents;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
-  // Windowed controls lie above all drawn controls of the same parent, as
-  // drawn controls are painted on the parent itself.
+  // Puts the control, new in the stacking or in it already, on top of its
+  // kind: windowed controls lie above all drawn controls of the same parent,
+  // as drawn controls are painted on the parent itself.
   void Restack(TControl* control);
   void ApplyTabOrder();
   // The windowed controls among these, in their tab order.
@@ -282,6 +285,8 @@ class TWinControl : public TControl {
   void FocusEntered();
 
   std::vector<TControl*> controls_;
+  // The children from the bottom of the stacking order to the top.
+  std::vector<TControl*> stacking_;
   // The windowed children hold the tab orders 0 .. windowedCount_ - 1.
   int windowedCount_ = 0;
   int tabOrder_ = -1;

@@ -142,8 +142,9 @@ void BindPeer(ControlPeer* peer, TControl* control);
 // releases the windows that stay above it (PrepareWindow) before it goes.
 void DestroyPeer(ControlPeer* peer);
 
-// Places the control in the parent's client area (a scroll box's view), or
-// takes it out and hides it when parent is null. Shows nothing by itself.
+// Places the control in the parent's client area (a scroll box's view), on
+// top of its new siblings, or takes it out and hides it when parent is null.
+// Shows nothing by itself.
 void SetParent(ControlPeer* peer, ControlPeer* parent);
 
 // Moves and sizes the control to its rectangle (see the conventions), which
@@ -178,13 +179,10 @@ void SetText(ControlPeer* peer, const std::string& text);
 void SetAccessibleName(ControlPeer* peer, const std::string& name);
 std::string AccessibleName(const ControlPeer* peer);
 
-// Stacking among the siblings: BringToFront puts the control above all of
-// them, StackUnder right below the sibling.
-void BringToFront(ControlPeer* peer);
-void StackUnder(ControlPeer* peer, ControlPeer* sibling);
-// The controls in the client area, from the bottom of the stacking order to
-// the top.
-std::vector<TControl*> ChildrenBottomUp(const ControlPeer* parent);
+// Stacks the controls in the parent's client area in this order, from the
+// bottom up: every control placed there, each once. The common code keeps
+// the order and hands it over wherever it is not what SetParent made of it.
+void SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp);
 
 // ---------------------------------------------------------------------------
 // Focus and the Tab key (windowed controls that take the focus: edit, check box)

@@ -140,6 +140,7 @@ bool TWinControl::InTabChain() const {
 
 void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), control), stacking_.end());
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
     windowed->tabOrder_ = -1;
   }
@@ -150,18 +151,30 @@ void TWinControl::RemoveControl(TControl* control) {
 }
 
 void TWinControl::Restack(TControl* control) {
-  if (control->windowed_) {
-    platform::BringToFront(control->peer_);
+  const auto was = std::find(stacking_.begin(), stacking_.end(), control);
+  const bool placed = was == stacking_.end();
+  const auto index = static_cast<size_t>(was - stacking_.begin());
+  if (!placed) {
+    stacking_.erase(was);
+  }
+  // A drawn control goes below the lowest windowed sibling.
+  auto at = stacking_.end();
+  if (!control->windowed_) {
+    at = std::find_if(stacking_.begin(), stacking_.end(),
+                      [](const TControl* sibling) { return sibling->windowed_; });
+  }
+  const auto to = static_cast<size_t>(at - stacking_.begin());
+  stacking_.insert(at, control);
+  // The platform put a control it placed on top of its siblings.
+  if (placed ? to + 1 == stacking_.size() : to == index) {
     return;
   }
-  // Below the lowest windowed sibling.
-  for (TControl* sibling : platform::ChildrenBottomUp(peer_)) {
-    if (sibling != control && sibling->windowed_ && sibling->parent_ == this) {
-      platform::StackUnder(control->peer_, sibling->peer_);
-      return;
-    }
+  std::vector<ControlPeer*> peers;
+  peers.reserve(stacking_.size());
+  for (const TControl* child : stacking_) {
+    peers.push_back(child->peer_);
   }
-  platform::BringToFront(control->peer_);
+  platform::SetStacking(peer_, peers);
 }
 
 void TWinControl::SetTabOrder(int tabOrder) {

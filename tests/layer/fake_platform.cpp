@@ -362,32 +362,16 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
   }
 }
 
-void platform::BringToFront(ControlPeer* peer) {
-  std::vector<ControlPeer*>& siblings =
-      peer->parent != nullptr ? peer->parent->children : S().windows;
-  if (std::find(siblings.begin(), siblings.end(), peer) == siblings.end()) {
+void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
+  std::vector<ControlPeer*> sorted = bottomUp;
+  std::vector<ControlPeer*> children = parent->children;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(children.begin(), children.end());
+  if (sorted != children) {
+    Violation("SetStacking with other peers than the parent's children");
     return;
   }
-  Erase(siblings, peer);
-  siblings.push_back(peer);
-}
-
-void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  if (peer->parent == nullptr || sibling->parent != peer->parent || peer == sibling) {
-    Violation("StackUnder with a peer that is no sibling");
-    return;
-  }
-  std::vector<ControlPeer*>& siblings = peer->parent->children;
-  Erase(siblings, peer);
-  siblings.insert(std::find(siblings.begin(), siblings.end(), sibling), peer);
-}
-
-std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
-  std::vector<TControl*> controls;
-  for (const ControlPeer* child : parent->children) {
-    controls.push_back(child->control);
-  }
-  return controls;
+  parent->children = bottomUp;
 }
 
 // ---------------------------------------------------------------------------
@@ -448,7 +432,8 @@ void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
 
 void platform::ShowWindow(ControlPeer* form) {
   form->visible = true;
-  BringToFront(form);
+  Erase(S().windows, form);
+  S().windows.push_back(form);
   Activate(form);
 }
 
@@ -697,6 +682,14 @@ void AddPicture(const std::string& path, int width, int height) {
 
 ControlPeer* PeerOf(const vcl::TControl* control) {
   return control->Peer();
+}
+
+std::vector<vcl::TControl*> ChildrenBottomUp(const vcl::TControl* parent) {
+  std::vector<vcl::TControl*> controls;
+  for (const ControlPeer* child : PeerOf(parent)->children) {
+    controls.push_back(child->control);
+  }
+  return controls;
 }
 
 std::vector<vcl::TControl*> TabChain(const vcl::TControl* from) {

@@ -195,6 +195,9 @@ void AddPicture(const std::string& path, int width, int height);
 
 // What the platform holds.
 vcl::ControlPeer* PeerOf(const vcl::TControl* control);
+// The controls in the parent's client area from the bottom of the stacking
+// order to the top.
+std::vector<vcl::TControl*> ChildrenBottomUp(const vcl::TControl* parent);
 // The controls of the Tab chain from the control on, once round: those of
 // its window with a tab stop, as Tab would reach them were all shown.
 std::vector<vcl::TControl*> TabChain(const vcl::TControl* from);

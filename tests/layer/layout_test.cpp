@@ -187,10 +187,6 @@ TEST_F(LayerLayoutTest, ControlsInAnAlignedPanelFollowItsSizeAndALabelKeepsItsLe
   EXPECT_EQ(header->Width(), 25 * 16);
 }
 
-std::vector<TControl*> Stacking(TWinControl* parent) {
-  return platform::ChildrenBottomUp(fake::PeerOf(parent));
-}
-
 // Drawn controls are painted on their parent, so every windowed control lies
 // above them; among their own kind the newest or raised one is on top.
 TEST_F(LayerLayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopOfItsKind) {
@@ -200,16 +196,24 @@ TEST_F(LayerLayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopO
   auto* under = Place<TLabel>(panel, 0, 0, 0, 0);
   auto* card = Place<TPanel>(panel, 0, 30, 100, 40);
   auto* over = Place<TLabel>(panel, 0, 0, 0, 0);
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{under, over, edit, card}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, edit, card}));
 
   under->BringToFront();
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{over, under, edit, card}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{over, under, edit, card}));
   edit->BringToFront();
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{over, under, card, edit}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{over, under, card, edit}));
   // Placed elsewhere and back, a control comes on top of its kind again.
   over->SetParent(&form);
   over->SetParent(panel);
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{under, over, card, edit}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, card, edit}));
+  // One that goes leaves the others as they lie; a new drawn one still goes
+  // below every windowed one, and raising the top one changes nothing.
+  delete card;
+  auto* last = Place<TLabel>(panel, 0, 0, 0, 0);
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, last, edit}));
+  edit->BringToFront();
+  last->BringToFront();
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, last, edit}));
 }
 
 TEST_F(LayerLayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {

@@ -13,6 +13,7 @@
 
 #include "picture_file.h"
 #include "platform.h"
+#include "stacking.h"
 #include "toolkit.h"
 #include "widgets.h"
 
@@ -233,35 +234,33 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
   return FromQString(peer->widget->accessibleName());
 }
 
-void platform::BringToFront(ControlPeer* peer) {
-  if (peer->scrolled != nullptr) {
-    peer->scrolled->Raise(peer->widget);
-  } else {
-    peer->widget->raise();
-  }
-}
-
-void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  if (peer->scrolled != nullptr) {
-    peer->scrolled->StackUnder(peer->widget, sibling->widget);
-  } else {
-    peer->widget->stackUnder(sibling->widget);
-  }
-}
-
-std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
+void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
   // Qt keeps the children in stacking order, the lowest first.
   const QList<QWidget*> widgets =
       parent->client != parent->view
           ? static_cast<const ScrollBoxWidget*>(parent)->content->Widgets()
           : parent->client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  std::vector<TControl*> controls;
-  for (const QWidget* widget : widgets) {
-    if (TControl* control = ControlOf(widget)) {
-      controls.push_back(control);
+  std::vector<ControlPeer*> now;
+  for (QWidget* widget : widgets) {
+    if (auto* peer = dynamic_cast<ControlPeer*>(widget);
+        peer != nullptr && peer->control != nullptr) {
+      now.push_back(peer);
     }
   }
-  return controls;
+  for (const StackMove& move : StackMoves(now, bottomUp)) {
+    QWidget* widget = move.peer->widget;
+    if (move.above == nullptr) {
+      if (move.peer->scrolled != nullptr) {
+        move.peer->scrolled->Raise(widget);
+      } else {
+        widget->raise();
+      }
+    } else if (move.peer->scrolled != nullptr) {
+      move.peer->scrolled->StackUnder(widget, move.above->widget);
+    } else {
+      widget->stackUnder(move.above->widget);
+    }
+  }
 }
 
 void platform::SetTabStop(ControlPeer* peer, bool tabStop) {

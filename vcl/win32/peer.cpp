@@ -6,6 +6,7 @@
 // wheel, geometry at the screen's density, the look, the Tab chain and the
 // deletion of peers put off while a handler runs.
 #include "peer.h"
+#include "stacking.h"
 #include "sysutils.h"
 #include "wheel.h"
 
@@ -767,6 +768,56 @@ bool PreTranslate(const MSG& message) {
   return true;
 }
 
+void Raise(ControlPeer* peer) {
+  if (peer->hwnd == nullptr && Unmade(peer)) {
+    // Made last, it goes on top.
+    Forget(peer);
+    unmade.push_back(peer);
+    return;
+  }
+  // The windows waiting go above the one that exists, as they would have.
+  MakeWindows();
+  EnsureWindow(peer);
+  SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void StackUnder(ControlPeer* peer, ControlPeer* sibling) {
+  // The window goes right behind the one it is placed after.
+  if (peer->hwnd == nullptr && sibling->hwnd == nullptr && Unmade(peer) && Unmade(sibling)) {
+    // Made right before the sibling, it lies right below it.
+    Forget(peer);
+    unmade.insert(std::find(unmade.begin(), unmade.end(), sibling), peer);
+    return;
+  }
+  MakeWindows();
+  EnsureWindow(peer);
+  EnsureWindow(sibling);
+  SetWindowPos(peer->hwnd, sibling->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent) {
+  // The system lists children from the top of the stacking order down.
+  std::vector<ControlPeer*> peers;
+  if (HWND client = ClientWindow(parent); client != nullptr) {
+    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      ControlPeer* peer = PeerOf(child);
+      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
+          peer->control != nullptr) {
+        peers.push_back(peer);
+      }
+    }
+    std::reverse(peers.begin(), peers.end());
+  }
+  // Those whose windows wait will lie above, in the order they wait in.
+  for (ControlPeer* peer : unmade) {
+    if (peer->parent == parent && peer->control != nullptr) {
+      peers.push_back(peer);
+    }
+  }
+  return peers;
+}
+
 }  // namespace win32
 
 // ---------------------------------------------------------------------------
@@ -873,6 +924,9 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
     }
     ::SetParent(peer->hwnd, parent != nullptr ? win32::ClientWindow(parent) : ParkingWindow());
     win32::PlaceWindow(peer);
+    if (parent != nullptr) {
+      win32::Raise(peer);
+    }
   }
   // A control that takes the focus joins its window's Tab chain at the end,
   // the window itself standing for the chain's start.
@@ -966,55 +1020,14 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
   return win32::Narrow(text);
 }
 
-void platform::BringToFront(ControlPeer* peer) {
-  if (peer->hwnd == nullptr && win32::Unmade(peer)) {
-    // Made last, it goes on top.
-    win32::Forget(peer);
-    unmade.push_back(peer);
-    return;
-  }
-  // The windows waiting go above the one that exists, as they would have.
-  win32::MakeWindows();
-  win32::EnsureWindow(peer);
-  SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  // The window goes right behind the one it is placed after.
-  if (peer->hwnd == nullptr && sibling->hwnd == nullptr && win32::Unmade(peer) &&
-      win32::Unmade(sibling)) {
-    // Made right before the sibling, it lies right below it.
-    win32::Forget(peer);
-    unmade.insert(std::find(unmade.begin(), unmade.end(), sibling), peer);
-    return;
-  }
-  win32::MakeWindows();
-  win32::EnsureWindow(peer);
-  win32::EnsureWindow(sibling);
-  SetWindowPos(peer->hwnd, sibling->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
-  // The system lists children from the top of the stacking order down.
-  std::vector<TControl*> controls;
-  if (HWND client = win32::ClientWindow(parent); client != nullptr) {
-    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      const ControlPeer* peer = win32::PeerOf(child);
-      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
-          peer->control != nullptr) {
-        controls.push_back(peer->control);
-      }
-    }
-    std::reverse(controls.begin(), controls.end());
-  }
-  // Those whose windows wait will lie above, in the order they wait in.
-  for (const ControlPeer* peer : unmade) {
-    if (peer->parent == parent && peer->control != nullptr) {
-      controls.push_back(peer->control);
+void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
+  for (const StackMove& move : StackMoves(win32::ChildrenBottomUp(parent), bottomUp)) {
+    if (move.above == nullptr) {
+      win32::Raise(move.peer);
+    } else {
+      win32::StackUnder(move.peer, move.above);
     }
   }
-  return controls;
 }
 
 // ---------------------------------------------------------------------------

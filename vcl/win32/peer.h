@@ -236,6 +236,15 @@ void ApplyPlacements();
 // in no window) given.
 void MakeWindows(const ControlPeer* window = nullptr);
 
+// Restacking a control among its siblings, the windows that wait made
+// where their place is taken by one that exists: on top, right below the
+// sibling.
+void Raise(ControlPeer* peer);
+void StackUnder(ControlPeer* peer, ControlPeer* sibling);
+// The controls in the client area from the bottom of the stacking order up,
+// those whose windows wait on top in the order they wait in.
+std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent);
+
 // Gives the control's tooltip window its hint, the window made if need be,
 // or takes the hint away.
 void ApplyToolTip(ControlPeer* peer);
