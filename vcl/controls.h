@@ -268,6 +268,7 @@ class TWinControl : public TControl {
   // kind: windowed controls lie above all drawn controls of the same parent,
   // as drawn controls are painted on the parent itself.
   void Restack(TControl* control);
+  // Hands the platform the Tab chain through the whole window, made anew.
   void ApplyTabOrder();
   // The windowed controls among these, in their tab order.
   static std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls);
@@ -276,8 +277,11 @@ class TWinControl : public TControl {
   // Numbers the windowed children 0, 1, ... in their tab list's order.
   void NumberTabList(const std::vector<TWinControl*>& tabs);
   void LinkAtEndOfTabList(TWinControl* windowed);
-  void ApplyFocusPolicy();
+  // The control left its window's Tab chain, with everything inside it.
+  void LeaveTabRing(TControl* control);
   bool InTabChain() const;
+  // The window the control lies in; null for none.
+  TForm* Window();
   // The control's own size changed.
   virtual void BoundsChanged();
   // The control received the keyboard focus: the control that had it in the

@@ -16,6 +16,12 @@ TForm::TForm(TComponent* owner)
 }
 
 TForm::~TForm() {
+  // The window's controls leave it after this, when it no longer counts as
+  // their window: none of them may stay in the platform's chain meanwhile.
+  if (!tabRing_.empty()) {
+    tabRing_.clear();
+    platform::SetTabOrder(Peer(), tabRing_);
+  }
   // The next window created becomes the main window.
   if (Application != nullptr && Application->mainForm_ == this) {
     Application->mainForm_ = nullptr;

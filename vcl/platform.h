@@ -187,10 +187,13 @@ void SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp)
 // ---------------------------------------------------------------------------
 // Focus and the Tab key (windowed controls that take the focus: edit, check box)
 
-// Tab reaches the control or passes it; a click focuses it either way.
-void SetTabStop(ControlPeer* peer, bool tabStop);
-// In the window's Tab chain, after comes right after before.
-void LinkTabOrder(ControlPeer* before, ControlPeer* after);
+// The window's Tab chain: the controls Tab reaches, in order, round from the
+// last to the first (Shift+Tab the other way), passing those that cannot
+// take the focus now (hidden, disabled). Every other control of the window
+// passes Tab, and a click still focuses it; Tab from one of them moves the
+// focus into the chain. Each control of the ring lives until a later ring
+// leaves it out.
+void SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring);
 // Gives the control the keyboard focus; in a window not active yet, the
 // control takes it when the window is activated. Reports FocusReceived only
 // when the focus really arrives.

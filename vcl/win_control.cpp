@@ -100,7 +100,8 @@ void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
     }
     return control->InTabChain() ? control : nullptr;
   };
-  if (!windowed->InTabChain()) {
+  TForm* form = Window();
+  if (form == nullptr || !windowed->InTabChain()) {
     return;
   }
   const TWinControl* before = nullptr;
@@ -127,11 +128,43 @@ void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
     }
     from = container;
   }
-  if (before == nullptr) {
+  // The one before is mostly the last of the ring.
+  std::vector<ControlPeer*>& ring = form->tabRing_;
+  const auto at =
+      before != nullptr ? std::find(ring.rbegin(), ring.rend(), before->peer_) : ring.rend();
+  if (at == ring.rend()) {
     ApplyTabOrder();
-  } else {
-    platform::LinkTabOrder(before->peer_, windowed->peer_);
+    return;
   }
+  ring.insert(at.base(), windowed->peer_);
+  platform::SetTabOrder(form->peer_, ring);
+}
+
+void TWinControl::LeaveTabRing(TControl* control) {
+  TForm* form = Window();
+  if (form == nullptr) {
+    return;
+  }
+  // A control that goes has no children left by now; one taken out may take
+  // a part of the chain with it.
+  if (control->windowed_ && !static_cast<TWinControl*>(control)->controls_.empty()) {
+    ApplyTabOrder();
+    return;
+  }
+  std::vector<ControlPeer*>& ring = form->tabRing_;
+  const auto at = std::find(ring.rbegin(), ring.rend(), control->peer_);
+  if (at != ring.rend()) {
+    ring.erase(std::next(at).base());
+    platform::SetTabOrder(form->peer_, ring);
+  }
+}
+
+TForm* TWinControl::Window() {
+  TWinControl* top = this;
+  while (top->parent_ != nullptr) {
+    top = top->parent_;
+  }
+  return dynamic_cast<TForm*>(top);
 }
 
 bool TWinControl::InTabChain() const {
@@ -147,6 +180,7 @@ void TWinControl::RemoveControl(TControl* control) {
   // A windowed control that is being destroyed no longer casts as one, so the
   // siblings are numbered again whatever left: no gap stays in their orders.
   NumberTabList(TabList(controls_));
+  LeaveTabRing(control);
   ControlChanged(control);
 }
 
@@ -192,36 +226,29 @@ void TWinControl::SetTabOrder(int tabOrder) {
 
 void TWinControl::SetTabStop(bool tabStop) {
   tabStop_ = tabStop;
-  ApplyFocusPolicy();
   ApplyTabOrder();
 }
 
-void TWinControl::ApplyFocusPolicy() {
-  // Containers never take the focus; the others keep taking it by a click.
-  if (AcceptsFocus()) {
-    platform::SetTabStop(peer_, tabStop_);
-  }
-}
-
 void TWinControl::ApplyTabOrder() {
-  TWinControl* top = this;
-  while (top->parent_ != nullptr) {
-    top = top->parent_;
+  TForm* form = Window();
+  if (form == nullptr) {
+    return;
   }
   // The platform's chain runs through the whole window: the tab lists of
   // all containers, depth first.
-  std::vector<ControlPeer*> chain;
+  std::vector<ControlPeer*> ring;
   std::function<void(const TWinControl*)> collect = [&](const TWinControl* container) {
     for (TWinControl* child : TabList(container->controls_)) {
       if (child->InTabChain()) {
-        chain.push_back(child->peer_);
+        ring.push_back(child->peer_);
       }
       collect(child);
     }
   };
-  collect(top);
-  for (size_t i = 1; i < chain.size(); ++i) {
-    platform::LinkTabOrder(chain[i - 1], chain[i]);
+  collect(form);
+  if (ring != form->tabRing_) {
+    form->tabRing_ = std::move(ring);
+    platform::SetTabOrder(form->peer_, form->tabRing_);
   }
 }
 
@@ -237,11 +264,7 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::FocusEntered() {
-  TWinControl* top = this;
-  while (top->parent_ != nullptr) {
-    top = top->parent_;
-  }
-  auto* form = dynamic_cast<TForm*>(top);
+  TForm* form = Window();
   if (form == nullptr || form == this) {
     return;
   }

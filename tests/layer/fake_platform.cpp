@@ -10,9 +10,7 @@
 
 namespace vcl {
 
-ControlPeer::ControlPeer(platform::PeerKind kind)
-    : kind(kind),
-      tabStop(kind == platform::PeerKind::kEdit || kind == platform::PeerKind::kCheckBox) {}
+ControlPeer::ControlPeer(platform::PeerKind kind) : kind(kind) {}
 
 namespace {
 
@@ -106,13 +104,6 @@ void Detach(ControlPeer* peer) {
   }
 }
 
-void Unlink(ControlPeer* peer) {
-  peer->tabPrev->tabNext = peer->tabNext;
-  peer->tabNext->tabPrev = peer->tabPrev;
-  peer->tabNext = peer;
-  peer->tabPrev = peer;
-}
-
 void Delete(ControlPeer* peer) {
   Erase(S().peers, peer);
   Erase(S().windows, peer);
@@ -158,15 +149,32 @@ void Activate(ControlPeer* window) {
 }
 
 bool TakesTab(const ControlPeer* peer, const ControlPeer* window) {
-  return peer->control != nullptr && peer->tabStop && Shown(peer) && EnabledWithParents(peer) &&
+  return peer->control != nullptr && Shown(peer) && EnabledWithParents(peer) &&
          WindowOf(peer) == window;
+}
+
+// The window's ring from the control on, the control first; from one outside
+// the ring, the whole ring from its first control on.
+std::vector<ControlPeer*> RingFrom(const ControlPeer* window, const ControlPeer* from) {
+  std::vector<ControlPeer*> ring = window->tabRing;
+  const auto at = std::find(ring.begin(), ring.end(), from);
+  if (at != ring.end()) {
+    std::rotate(ring.begin(), at, ring.end());
+  }
+  return ring;
 }
 
 void MoveFocusAlongChain(bool forward) {
   ControlPeer* from = S().focus;
   ControlPeer* window = WindowOf(from);
-  for (ControlPeer* next = forward ? from->tabNext : from->tabPrev; next != from;
-       next = forward ? next->tabNext : next->tabPrev) {
+  std::vector<ControlPeer*> ring = RingFrom(window, from);
+  if (!ring.empty() && ring.front() == from) {
+    ring.erase(ring.begin());
+  }
+  if (!forward) {
+    std::reverse(ring.begin(), ring.end());
+  }
+  for (ControlPeer* next : ring) {
     if (TakesTab(next, window)) {
       window->savedFocus = next;
       FocusArrives(next);
@@ -255,7 +263,11 @@ void platform::DestroyPeer(ControlPeer* peer) {
   }
   peer->control = nullptr;
   Detach(peer);
-  Unlink(peer);
+  for (const ControlPeer* window : S().windows) {
+    if (std::find(window->tabRing.begin(), window->tabRing.end(), peer) != window->tabRing.end()) {
+      Violation("a peer destroyed in a window's Tab chain");
+    }
+  }
   State& s = S();
   if (s.focus != nullptr && Within(s.focus, peer)) {
     s.focus = nullptr;
@@ -377,19 +389,16 @@ void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>&
 // ---------------------------------------------------------------------------
 // Focus and the Tab key
 
-void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
-  peer->tabStop = tabStop;
-}
-
-void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
-  if (before == after || before->tabNext == after) {
-    return;
+void platform::SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring) {
+  for (const ControlPeer* peer : ring) {
+    if (WindowOf(peer) != form || peer->control == nullptr ||
+        (peer->kind != PeerKind::kEdit && peer->kind != PeerKind::kCheckBox) ||
+        std::count(ring.begin(), ring.end(), peer) != 1) {
+      Violation("a Tab chain with a control that is not once a focusable one of its window");
+      return;
+    }
   }
-  Unlink(after);
-  after->tabNext = before->tabNext;
-  after->tabPrev = before;
-  before->tabNext->tabPrev = after;
-  before->tabNext = after;
+  form->tabRing = ring;
 }
 
 void platform::SetFocus(ControlPeer* peer) {
@@ -694,15 +703,13 @@ std::vector<vcl::TControl*> ChildrenBottomUp(const vcl::TControl* parent) {
 
 std::vector<vcl::TControl*> TabChain(const vcl::TControl* from) {
   std::vector<vcl::TControl*> chain;
-  const ControlPeer* start = from->Peer();
-  const ControlPeer* window = vcl::WindowOf(start);
-  const ControlPeer* peer = start;
-  do {
-    if (peer->control != nullptr && peer->tabStop && vcl::WindowOf(peer) == window) {
-      chain.push_back(peer->control);
-    }
-    peer = peer->tabNext;
-  } while (peer != start);
+  const ControlPeer* window = vcl::WindowOf(from->Peer());
+  if (window == nullptr) {
+    return chain;
+  }
+  for (const ControlPeer* peer : vcl::RingFrom(window, from->Peer())) {
+    chain.push_back(peer->control);
+  }
   return chain;
 }
 

@@ -11,9 +11,9 @@
 //   top of its new siblings, hidden. Bounds are what the control set; a
 //   scroll box's children are measured from the visible part of its content.
 //   Resized is reported only when the test resizes a window.
-// - The Tab chain holds only what the common code linked (LinkTabOrder moves
-//   `after` right behind `before` in a ring); Tab passes controls without a
-//   tab stop, hidden or disabled ones.
+// - A window's Tab chain is the ring the common code gave it last; Tab
+//   passes hidden or disabled controls, and from a control outside the ring
+//   goes to its first (Shift+Tab: its last) control.
 // - A window takes the focus it was given when it is shown (activated).
 // - Nothing happens by itself: a loop (RunEventLoop, ModalRun) runs the
 //   actions the test posted, in order, until it is told to end: ModalQuit
@@ -73,11 +73,8 @@ class ControlPeer {
   std::string toolTip;
   std::string accessibleName;
 
-  // Focus: the windowed kinds that take it have a tab stop until told not
-  // to; the ring of the Tab chain holds the peer alone until linked.
-  bool tabStop = false;
-  ControlPeer* tabNext = this;
-  ControlPeer* tabPrev = this;
+  // A window: the controls Tab reaches, in order (SetTabOrder).
+  std::vector<ControlPeer*> tabRing;
 
   // Every text a kind holds: caption, label, edit, check box, button.
   std::string text;
@@ -198,8 +195,9 @@ vcl::ControlPeer* PeerOf(const vcl::TControl* control);
 // The controls in the parent's client area from the bottom of the stacking
 // order to the top.
 std::vector<vcl::TControl*> ChildrenBottomUp(const vcl::TControl* parent);
-// The controls of the Tab chain from the control on, once round: those of
-// its window with a tab stop, as Tab would reach them were all shown.
+// The controls of its window's Tab chain from the control on, once round, as
+// Tab would reach them were all shown (from one outside the chain, the whole
+// chain from its start).
 std::vector<vcl::TControl*> TabChain(const vcl::TControl* from);
 // The control holding the keyboard focus, null for none.
 vcl::TControl* FocusedControl();

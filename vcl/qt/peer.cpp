@@ -263,12 +263,22 @@ void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>&
   }
 }
 
-void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
-  peer->widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
-  QWidget::setTabOrder(before->widget, after->widget);
+void platform::SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring) {
+  // Mostly a control joins the chain at its end, or leaves it there: only
+  // what follows the part that stays is linked anew.
+  std::vector<ControlPeer*>& linked = Form(form)->tabRing;
+  const size_t kept = static_cast<size_t>(
+      std::mismatch(linked.begin(), linked.end(), ring.begin(), ring.end()).first - linked.begin());
+  for (size_t i = kept; i < linked.size(); ++i) {
+    linked[i]->widget->setFocusPolicy(Qt::ClickFocus);
+  }
+  for (size_t i = kept; i < ring.size(); ++i) {
+    ring[i]->widget->setFocusPolicy(Qt::StrongFocus);
+    if (i > 0) {
+      QWidget::setTabOrder(ring[i - 1]->widget, ring[i]->widget);
+    }
+  }
+  linked = ring;
 }
 
 void platform::SetFocus(ControlPeer* peer) {

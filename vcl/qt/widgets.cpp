@@ -256,6 +256,8 @@ class EditWidget::Limit : public QValidator {
 };
 
 EditWidget::EditWidget() : ControlPeer(this) {
+  // Tab reaches the box once it is in its window's chain.
+  setFocusPolicy(Qt::ClickFocus);
   setValidator(new Limit(this));
   connect(this, &QLineEdit::textChanged, this,
           [this](const QString& text) { lastLength_ = static_cast<int>(text.size()); });
@@ -289,6 +291,7 @@ void EditWidget::paintEvent(QPaintEvent* event) {
 }
 
 CheckBoxWidget::CheckBoxWidget() : ControlPeer(this) {
+  setFocusPolicy(Qt::ClickFocus);
   // Every change of the state counts as a click, whoever makes it.
   connect(this, &QCheckBox::toggled, this, [this] {
     if (control != nullptr) {

@@ -79,6 +79,8 @@ class FormWidget : public QWidget, public ControlPeer {
   // active before.
   std::unique_ptr<QEventLoop> modalLoop;
   QPointer<QWidget> activeBefore;
+  // The Tab chain as last linked (platform::SetTabOrder).
+  std::vector<ControlPeer*> tabRing;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

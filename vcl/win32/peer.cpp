@@ -276,13 +276,6 @@ HWND ParkingWindow() {
   return parking;
 }
 
-void UnlinkTab(ControlPeer* peer) {
-  peer->tabPrev->tabNext = peer->tabNext;
-  peer->tabNext->tabPrev = peer->tabPrev;
-  peer->tabNext = peer;
-  peer->tabPrev = peer;
-}
-
 void DeleteNow(ControlPeer* peer) {
   if (peer->toolTipWindow != nullptr) {
     DestroyWindow(peer->toolTipWindow);
@@ -728,9 +721,19 @@ void DeleteDeferredPeers() {
 
 ControlPeer* NextInChain(ControlPeer* from, bool back) {
   const HWND top = TopWindow(from->hwnd);
-  for (ControlPeer* next = back ? from->tabPrev : from->tabNext; next != from;
-       next = back ? next->tabPrev : next->tabNext) {
-    if (next->control != nullptr && TakesFocus(next) && next->tabStop && next->hwnd != nullptr &&
+  const ControlPeer* window = PeerOf(top);
+  if (window == nullptr || window->tabRing.empty()) {
+    return nullptr;
+  }
+  const std::vector<ControlPeer*>& ring = window->tabRing;
+  const size_t count = ring.size();
+  const auto found = std::find(ring.begin(), ring.end(), from);
+  const bool inRing = found != ring.end();
+  size_t at = inRing ? static_cast<size_t>(found - ring.begin()) : back ? 0 : count - 1;
+  for (size_t step = inRing ? 1 : 0; step < count; ++step) {
+    at = back ? (at + count - 1) % count : (at + 1) % count;
+    ControlPeer* next = ring[at];
+    if (next->control != nullptr && TakesFocus(next) && next->hwnd != nullptr &&
         TopWindow(next->hwnd) == top && IsWindowVisible(next->hwnd) &&
         IsWindowEnabled(next->hwnd)) {
       return next;
@@ -853,7 +856,6 @@ void platform::BindPeer(ControlPeer* peer, TControl* control) {
 
 void platform::DestroyPeer(ControlPeer* peer) {
   peer->control = nullptr;
-  UnlinkTab(peer);
   // Nothing waits for a window in it any more, on the list or among the
   // ones being made; a control still waiting for one in it is left without
   // a parent, as its window would have gone with this one.
@@ -926,13 +928,6 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
     win32::PlaceWindow(peer);
     if (parent != nullptr) {
       win32::Raise(peer);
-    }
-  }
-  // A control that takes the focus joins its window's Tab chain at the end,
-  // the window itself standing for the chain's start.
-  if (parent != nullptr && TakesFocus(peer) && peer->tabNext == peer) {
-    if (const ControlPeer* window = win32::Outermost(parent); window->kind == PeerKind::kForm) {
-      LinkTabOrder(window->tabPrev, peer);
     }
   }
 }
@@ -1033,19 +1028,8 @@ void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>&
 // ---------------------------------------------------------------------------
 // Focus and the Tab key
 
-void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
-  peer->tabStop = tabStop;
-}
-
-void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
-  if (before == after || before->tabNext == after) {
-    return;
-  }
-  UnlinkTab(after);
-  after->tabNext = before->tabNext;
-  after->tabPrev = before;
-  before->tabNext->tabPrev = after;
-  before->tabNext = after;
+void platform::SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring) {
+  form->tabRing = ring;
 }
 
 void platform::SetFocus(ControlPeer* peer) {

@@ -94,16 +94,13 @@ class ControlPeer {
 
   std::string toolTip;
   std::string accessibleName;
-  bool tabStop = true;
   TCursor cursor = crDefault;
 
   // The tooltip control showing toolTip; null while there is none (it is
   // made when the mouse first moves over the control).
   HWND toolTipWindow = nullptr;
-  // The window's Tab chain is a ring through its peers (LinkTabOrder); a peer
-  // not linked yet is a ring of its own.
-  ControlPeer* tabNext = this;
-  ControlPeer* tabPrev = this;
+  // A window: the controls Tab reaches, in order (platform::SetTabOrder).
+  std::vector<ControlPeer*> tabRing;
   // A window: the control that has its focus, or takes it when the window
   // is next activated.
   HWND savedFocus = nullptr;
@@ -192,7 +189,8 @@ const Bitmap& BitmapOf(const PictureData& picture);
 // along the chain); true when it is done with.
 bool PreTranslate(const MSG& message);
 // The control after (back: before) the peer in its window's Tab chain that
-// can take the focus now; null when there is none.
+// can take the focus now, from a peer outside the chain (the window itself)
+// the first (back: the last) one; null when there is none.
 ControlPeer* NextInChain(ControlPeer* from, bool back);
 // An event loop runs while its scope lives.
 class LoopScope {
