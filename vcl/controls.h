@@ -321,8 +321,10 @@ class TPanel : public TWinControl {
   void UpdateAppearance() override;
 
  private:
+  void UpdateFace();
   std::string caption_;
   TBevelCut bevelOuter_ = bvRaised;
+  bool statusBar_ = false;
 };
 
 class TLabel : public TControl {
@@ -379,7 +381,7 @@ class TEdit : public TWinControl {
   bool AcceptsFocus() const override { return true; }
 
  private:
-  void UpdateFrame();
+  void UpdateFace();
   int maxLength_ = 0;
   bool readOnly_ = false;
   TBorderStyle borderStyle_ = bsSingle;
@@ -387,6 +389,9 @@ class TEdit : public TWinControl {
   // The platform's default bevels: a lowered outer edge and a raised inner one.
   TBevelCut bevelOuter_ = bvLowered;
   TBevelCut bevelInner_ = bvRaised;
+  // Below 0: the platform's own.
+  int marginLeft_ = -1;
+  int marginRight_ = -1;
 };
 
 class TCheckBox : public TWinControl {

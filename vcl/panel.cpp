@@ -20,7 +20,8 @@ void TPanel::SetBevelOuter(TBevelCut bevel) {
 }
 
 void TPanel::SetStatusBar(bool statusBar) {
-  platform::SetStatusBar(Peer(), statusBar);
+  statusBar_ = statusBar;
+  UpdateFace();
 }
 
 void TPanel::Announce(const std::vector<std::string>& lines) {
@@ -29,7 +30,11 @@ void TPanel::Announce(const std::vector<std::string>& lines) {
 
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
-  platform::SetPanelBevel(Peer(), bevelOuter_);
+  UpdateFace();
+}
+
+void TPanel::UpdateFace() {
+  platform::SetPanelFace(Peer(), {bevelOuter_, statusBar_});
 }
 
 }  // namespace vcl

@@ -241,32 +241,46 @@ void SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline
 // the font's line height.
 Size TextSize(const ControlPeer* peer, const std::string& text);
 
-// The edge inside which the caption is centred: bvRaised a one-pixel raised
-// edge, bvLowered a lowered one, bvNone none.
-void SetPanelBevel(ControlPeer* panel, TBevelCut bevel);
-// Assistive technology sees the panel as its window's status bar.
-void SetStatusBar(ControlPeer* panel, bool statusBar);
+// A panel's own state, handed over whole.
+struct PanelFace {
+  // The edge inside which the caption is centred: bvRaised a one-pixel
+  // raised edge, bvLowered a lowered one, bvNone none.
+  TBevelCut bevel = bvRaised;
+  // Assistive technology sees the panel as its window's status bar.
+  bool statusBar = false;
+  bool operator==(const PanelFace&) const = default;
+};
+void SetPanelFace(ControlPeer* panel, const PanelFace& face);
 // See TPanel::Announce.
 void Announce(ControlPeer* panel, const std::vector<std::string>& lines);
 
+// An edit box's own state, handed over whole.
+struct EditFace {
+  // Cuts what the user types or pastes to the room left under the limit;
+  // 0: no limit.
+  int maxLength = 0;
+  bool readOnly = false;
+  // The frame: the platform's border (bsNone: none), then with a bevel kind
+  // other than bkNone an outer and an inner one-pixel edge (bkSoft: raised
+  // or lowered as cut; bkFlat: shadow colour either way), inside which the
+  // text area lies.
+  TBorderStyle border = bsSingle;
+  TBevelKind bevelKind = bkNone;
+  TBevelCut bevelOuter = bvLowered;
+  TBevelCut bevelInner = bvRaised;
+  // The whole space between the bevel and the text on each side: the caret
+  // of an empty box stands this far inside the bevel. Below 0: the
+  // platform's own.
+  int marginLeft = -1;
+  int marginRight = -1;
+  bool operator==(const EditFace&) const = default;
+};
+void SetEditFace(ControlPeer* edit, const EditFace& face);
 // The text in the box, as the user left it (SetText sets it).
 std::string EditText(const ControlPeer* edit);
-// Cuts what the user types or pastes to the room left under the limit;
-// 0: no limit.
-void SetEditMaxLength(ControlPeer* edit, int maxLength);
-void SetEditReadOnly(ControlPeer* edit, bool readOnly);
 // The caret before the character at the position (clamped to the text), the
 // text scrolled to show it, nothing selected.
 void SetEditCaret(ControlPeer* edit, int position);
-// The frame: the platform's border (bsNone: none), then with a bevel kind
-// other than bkNone an outer and an inner one-pixel edge (bkSoft: raised or
-// lowered as cut; bkFlat: shadow colour either way), inside which the text
-// area lies.
-void SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind, TBevelCut outer,
-                  TBevelCut inner);
-// The whole space between the bevel and the text on each side: the caret of
-// an empty box stands this far inside the bevel.
-void SetEditMargins(ControlPeer* edit, int left, int right);
 
 bool CheckBoxChecked(const ControlPeer* box);
 // A change of the state, by the user or by this call, reports Clicked.

@@ -487,12 +487,8 @@ Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   return {static_cast<int>(characters) * std::max(1, em / 2), em + em / 4};
 }
 
-void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
-  panel->bevel = bevel;
-}
-
-void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  panel->statusBar = statusBar;
+void platform::SetPanelFace(ControlPeer* panel, const PanelFace& face) {
+  panel->panel = face;
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
@@ -503,29 +499,12 @@ std::string platform::EditText(const ControlPeer* edit) {
   return edit->text;
 }
 
-void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
-  edit->maxLength = maxLength;
-}
-
-void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
-  edit->readOnly = readOnly;
+void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
+  edit->edit = face;
 }
 
 void platform::SetEditCaret(ControlPeer* edit, int position) {
   edit->caret = std::clamp(position, 0, static_cast<int>(edit->text.size()));
-}
-
-void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
-                            TBevelCut outer, TBevelCut inner) {
-  edit->editBorder = border;
-  edit->bevelKind = kind;
-  edit->bevelOuter = outer;
-  edit->bevelInner = inner;
-}
-
-void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
-  edit->marginLeft = left;
-  edit->marginRight = right;
 }
 
 bool platform::CheckBoxChecked(const ControlPeer* box) {

@@ -91,21 +91,13 @@ class ControlPeer {
   ControlPeer* activeBeforeModal = nullptr;
 
   // A panel.
-  TBevelCut bevel = bvNone;
-  bool statusBar = false;
+  platform::PanelFace panel;
   std::vector<std::vector<std::string>> announcements;
 
   // An edit box.
-  int maxLength = 0;
-  bool readOnly = false;
+  platform::EditFace edit;
   // Where the caret stands, in bytes of the text.
   int caret = 0;
-  TBorderStyle editBorder = bsSingle;
-  TBevelKind bevelKind = bkNone;
-  TBevelCut bevelOuter = bvNone;
-  TBevelCut bevelInner = bvNone;
-  int marginLeft = 0;
-  int marginRight = 0;
 
   // A check box.
   bool checked = false;

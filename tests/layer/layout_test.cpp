@@ -260,6 +260,29 @@ TEST_F(LayerLayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) 
   EXPECT_TRUE(look.parentColor);
 }
 
+// Each change of a kind's own state hands the platform the whole of it, the
+// parts changed before included.
+TEST_F(LayerLayoutTest, AnEditAndAPanelHandTheirWholeFaceWithEachChange) {
+  TestForm form;
+  auto* edit = Place<TEdit>(&form, 0, 0, 60, 21);
+  const ControlPeer* peer = fake::PeerOf(edit);
+  EXPECT_EQ(peer->edit, platform::EditFace{}) << "the platform's margins until some are set";
+  edit->SetMaxLength(9);
+  edit->SetBorderStyle(bsNone);
+  edit->SetBevelKind(bkSoft);
+  edit->SetBevelOuter(bvRaised);
+  edit->SetBevelInner(bvLowered);
+  edit->SetMargins(3, 4);
+  edit->SetReadOnly(true);
+  EXPECT_EQ(peer->edit, (platform::EditFace{9, true, bsNone, bkSoft, bvRaised, bvLowered, 3, 4}));
+
+  auto* panel = Place<TPanel>(&form, 0, 30, 60, 21);
+  panel->SetStatusBar(true);
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(clMoneyGreen);
+  EXPECT_EQ(fake::PeerOf(panel)->panel, (platform::PanelFace{bvNone, true}));
+}
+
 TEST_F(LayerLayoutTest, ASpeedButtonTakesItsGlyphFromThePlatformAndIsNamedByItsHintOrCaption) {
   fake::AddPicture(":/pictures/exit_glyph.png", 46, 23);
   TestForm form;

@@ -388,26 +388,15 @@ platform::Size platform::TextSize(const ControlPeer* peer, const std::string& te
   return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
 
-void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
+void platform::SetPanelFace(ControlPeer* panel, const PanelFace& face) {
   auto* widget = static_cast<PanelWidget*>(panel);
-  widget->bevel = bevel;
+  widget->bevel = face.bevel;
+  widget->statusBar = face.statusBar;
   widget->update();
-}
-
-void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  static_cast<PanelWidget*>(panel)->statusBar = statusBar;
 }
 
 std::string platform::EditText(const ControlPeer* edit) {
   return FromQString(static_cast<const EditWidget*>(edit)->text());
-}
-
-void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
-  static_cast<EditWidget*>(edit)->SetLimit(maxLength);
-}
-
-void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
-  static_cast<EditWidget*>(edit)->setReadOnly(readOnly);
 }
 
 void platform::SetEditCaret(ControlPeer* edit, int position) {
@@ -415,20 +404,27 @@ void platform::SetEditCaret(ControlPeer* edit, int position) {
   static_cast<EditWidget*>(edit)->setCursorPosition(std::max(0, position));
 }
 
-void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
-                            TBevelCut outer, TBevelCut inner) {
+void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
   auto* box = static_cast<EditWidget*>(edit);
-  box->setFrame(border != bsNone);
-  box->SetBevel(kind, outer, inner);
-}
-
-void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
+  box->SetLimit(face.maxLength);
+  if (box->isReadOnly() != face.readOnly) {
+    box->setReadOnly(face.readOnly);
+  }
+  if (box->hasFrame() != (face.border != bsNone)) {
+    box->setFrame(face.border != bsNone);
+  }
+  box->SetBevel(face.bevelKind, face.bevelOuter, face.bevelInner);
   // Qt's line edit keeps a margin of its own inside the text margins; the
   // margins asked for are the whole space between the bevel and the text,
   // so that margin is taken off them.
   constexpr int kLineEditMargin = 2;
-  static_cast<EditWidget*>(edit)->setTextMargins(left - kLineEditMargin, 0, right - kLineEditMargin,
-                                                 0);
+  const QMargins margins =
+      face.marginLeft < 0 && face.marginRight < 0
+          ? QMargins()
+          : QMargins(face.marginLeft - kLineEditMargin, 0, face.marginRight - kLineEditMargin, 0);
+  if (box->textMargins() != margins) {
+    box->setTextMargins(margins);
+  }
 }
 
 bool platform::CheckBoxChecked(const ControlPeer* box) {

@@ -270,6 +270,10 @@ void EditWidget::SetTextWhole(const QString& text) {
 }
 
 void EditWidget::SetBevel(TBevelKind kind, TBevelCut outer, TBevelCut inner) {
+  if (kind == bevelKind_ && outer == bevelOuter_ && inner == bevelInner_ && bevelSet_) {
+    return;
+  }
+  bevelSet_ = true;
   bevelKind_ = kind;
   bevelOuter_ = outer;
   bevelInner_ = inner;

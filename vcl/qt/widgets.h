@@ -206,6 +206,8 @@ class EditWidget : public QLineEdit, public ControlPeer {
   int maxLength_ = 0;
   bool programmatic_ = false;
   int lastLength_ = 0;
+  // Whether a bevel was set: until then the box has Qt's contents margins.
+  bool bevelSet_ = false;
   TBevelKind bevelKind_ = bkNone;
   TBevelCut bevelOuter_ = bvLowered;
   TBevelCut bevelInner_ = bvRaised;
