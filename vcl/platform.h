@@ -328,9 +328,8 @@ void ScrollView(ControlPeer* box, bool vertical, int delta);
 // A stopped timer that reports TimerTicked for the timer.
 TimerPeer* CreateTimer(TTimer* timer);
 // Starts a fresh period of the interval, the running one dropped; precise to
-// the millisecond, never coalesced.
-void StartTimer(TimerPeer* timer, int milliseconds);
-void StopTimer(TimerPeer* timer);
+// the millisecond, never coalesced. 0 (or less) stops the timer.
+void SetTimer(TimerPeer* timer, int milliseconds);
 // Stops it and lets it go (later, as DestroyPeer, while a handler runs).
 void DestroyTimer(TimerPeer* timer);
 

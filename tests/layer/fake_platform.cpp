@@ -575,19 +575,14 @@ TimerPeer* platform::CreateTimer(TTimer* timer) {
   return peer;
 }
 
-void platform::StartTimer(TimerPeer* timer, int milliseconds) {
-  if (milliseconds <= 0) {
-    Violation("a timer started with no interval");
+void platform::SetTimer(TimerPeer* timer, int milliseconds) {
+  timer->running = milliseconds > 0;
+  if (!timer->running) {
     return;
   }
-  timer->running = true;
   timer->interval = milliseconds;
   timer->due = S().now + milliseconds;
   timer->started = ++S().starts;
-}
-
-void platform::StopTimer(TimerPeer* timer) {
-  timer->running = false;
 }
 
 void platform::DestroyTimer(TimerPeer* timer) {
