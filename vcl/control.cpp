@@ -7,8 +7,8 @@
 
 namespace vcl {
 
-TControl::TControl(TComponent* owner, ControlPeer* peer) : TComponent(owner), peer_(peer) {
-  platform::BindPeer(peer_, this);
+TControl::TControl(TComponent* owner, platform::PeerKind kind)
+    : TComponent(owner), peer_(platform::CreatePeer(kind, this)) {
   // The platform's object starts where the control does, at no size.
   platform::SetBounds(peer_, {});
   font_.OnChange = [this] {

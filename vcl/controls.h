@@ -18,6 +18,9 @@ namespace vcl {
 // Defined by each platform.
 class ControlPeer;
 class TimerPeer;
+namespace platform {
+enum class PeerKind;
+}
 
 class TObject {
  public:
@@ -158,9 +161,9 @@ class TControl : public TComponent {
   ControlPeer* Peer() const { return peer_; }
 
  protected:
-  // Takes the peer (made by the platform for the control's kind) for its
-  // whole life.
-  TControl(TComponent* owner, ControlPeer* peer);
+  // Has the platform make the peer of the control's kind, which the control
+  // keeps for its whole life.
+  TControl(TComponent* owner, platform::PeerKind kind);
   // Re-applies colour and font after a change of this control or its parent.
   virtual void UpdateAppearance();
   // The parent changed its size: follow the anchors.
@@ -243,7 +246,7 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
 
  protected:
-  TWinControl(TComponent* owner, ControlPeer* peer);
+  TWinControl(TComponent* owner, platform::PeerKind kind);
   // Whether the kind of control takes the keyboard focus at all (containers
   // do not).
   virtual bool AcceptsFocus() const { return false; }

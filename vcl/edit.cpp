@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TEdit::TEdit(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kEdit)) {
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, platform::PeerKind::kEdit) {
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
   UpdateFace();

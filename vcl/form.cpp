@@ -6,8 +6,7 @@
 
 namespace vcl {
 
-TForm::TForm(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kForm)) {
+TForm::TForm(TComponent* owner) : TWinControl(owner, platform::PeerKind::kForm) {
   // A window is shown only on request.
   visible_ = false;
   SetColor(clBtnFace);

@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TPanel::TPanel(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kPanel)) {
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, platform::PeerKind::kPanel) {
   SetTabStop(false);
   SetBounds(0, 0, 185, 41);
 }

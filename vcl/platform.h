@@ -127,13 +127,12 @@ enum class PeerKind {
 
 // Makes the platform object of a control of that kind, without parent and
 // hidden (its size is the platform's until the control sets its bounds,
-// which it does at once). Any kind may be a window of the platform; the
-// windowed kinds (form, panel, edit, check box, scroll box) hold children or
-// take the focus.
-ControlPeer* CreatePeer(PeerKind kind);
-// Binds the peer to its control. From now on the peer reports its events to
-// that control through PlatformEvents, until DestroyPeer.
-void BindPeer(ControlPeer* peer, TControl* control);
+// which it does at once), for the control that is being made: from now on
+// the peer reports its events to it through PlatformEvents, until
+// DestroyPeer. Any kind may be a window of the platform; the windowed kinds
+// (form, panel, edit, check box, scroll box) hold children or take the
+// focus.
+ControlPeer* CreatePeer(PeerKind kind, TControl* control);
 // The control is going (its children have gone already): the peer reports
 // nothing from now on and goes. If the focus is in it, it is dropped, so
 // that no other control is entered meanwhile. While an event handler runs
@@ -347,7 +346,7 @@ Size PictureSize(const PictureData& picture);
 }  // namespace platform
 
 // What a platform reports back. Each call comes from the event loop for a
-// control bound with BindPeer; the common code runs the program's handlers
+// control bound by CreatePeer; the common code runs the program's handlers
 // through the one dispatch, so no exception leaves these functions. A
 // handler may destroy the control: the platform touches the peer afterwards
 // only if it is still bound.

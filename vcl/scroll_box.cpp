@@ -12,8 +12,7 @@ constexpr int kFrameWidth = 2;
 
 }  // namespace
 
-TScrollBox::TScrollBox(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kScrollBox)) {
+TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, platform::PeerKind::kScrollBox) {
   platform::SetScrollBoxFrame(Peer(), frame_);
   SetTabStop(false);
   SetBounds(0, 0, 185, 41);

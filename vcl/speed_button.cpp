@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TSpeedButton::TSpeedButton(TComponent* owner)
-    : TControl(owner, platform::CreatePeer(platform::PeerKind::kSpeedButton)) {
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, platform::PeerKind::kSpeedButton) {
   SetBounds(0, 0, 23, 22);
   glyph_.OnChange = [this] { UpdateGlyph(); };
   UpdateAppearance();

@@ -29,7 +29,7 @@ std::vector<TWinControl*> TWinControl::TabList(const std::vector<TControl*>& con
   return list;
 }
 
-TWinControl::TWinControl(TComponent* owner, ControlPeer* peer) : TControl(owner, peer) {
+TWinControl::TWinControl(TComponent* owner, platform::PeerKind kind) : TControl(owner, kind) {
   windowed_ = true;
 }
 

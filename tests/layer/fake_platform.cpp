@@ -238,20 +238,14 @@ void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const st
 // ---------------------------------------------------------------------------
 // Every control
 
-ControlPeer* platform::CreatePeer(PeerKind kind) {
+ControlPeer* platform::CreatePeer(PeerKind kind, TControl* control) {
   auto* peer = new ControlPeer(kind);
+  peer->control = control;
   S().peers.push_back(peer);
   if (kind == PeerKind::kForm) {
     S().windows.push_back(peer);
   }
   return peer;
-}
-
-void platform::BindPeer(ControlPeer* peer, TControl* control) {
-  if (peer->control != nullptr) {
-    Violation("a peer bound twice");
-  }
-  peer->control = control;
 }
 
 void platform::DestroyPeer(ControlPeer* peer) {

@@ -171,7 +171,7 @@ int LiveTimers();
 // Peers destroyed while a handler ran, waiting for the loop.
 int PendingDeletions();
 // What the common code did against the contracts of platform.h, one line
-// each (a peer destroyed with children in it, a peer bound twice, ...).
+// each (a peer destroyed with children in it or twice, ...).
 std::vector<std::string> TakeViolations();
 
 // Settings of the platform, kept until Reset.

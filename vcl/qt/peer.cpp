@@ -90,33 +90,39 @@ TControl* ControlOf(const QWidget* widget) {
   return peer != nullptr ? peer->control : nullptr;
 }
 
-ControlPeer* platform::CreatePeer(PeerKind kind) {
+namespace {
+
+ControlPeer* NewPeer(platform::PeerKind kind) {
   switch (kind) {
-    case PeerKind::kForm:
+    case platform::PeerKind::kForm:
       return new FormWidget;
-    case PeerKind::kPanel:
+    case platform::PeerKind::kPanel:
       return new PanelWidget;
-    case PeerKind::kLabel:
+    case platform::PeerKind::kLabel:
       return new LabelWidget;
-    case PeerKind::kEdit:
+    case platform::PeerKind::kEdit:
       return new EditWidget;
-    case PeerKind::kCheckBox:
+    case platform::PeerKind::kCheckBox:
       return new CheckBoxWidget;
-    case PeerKind::kSpeedButton:
+    case platform::PeerKind::kSpeedButton:
       return new SpeedButtonWidget;
-    case PeerKind::kImage:
+    case platform::PeerKind::kImage:
       return new ImageWidget;
-    case PeerKind::kShape:
+    case platform::PeerKind::kShape:
       return new ShapeWidget;
-    case PeerKind::kScrollBox:
+    case platform::PeerKind::kScrollBox:
       return new ScrollBoxWidget;
   }
   return nullptr;
 }
 
-void platform::BindPeer(ControlPeer* peer, TControl* control) {
+}  // namespace
+
+ControlPeer* platform::CreatePeer(PeerKind kind, TControl* control) {
+  ControlPeer* peer = NewPeer(kind);
   peer->control = control;
   peer->widget->installEventFilter(ControlEvents::Instance());
+  return peer;
 }
 
 void platform::DestroyPeer(ControlPeer* peer) {

@@ -826,32 +826,38 @@ std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent) {
 // ---------------------------------------------------------------------------
 // Every control
 
-ControlPeer* platform::CreatePeer(PeerKind kind) {
+namespace {
+
+ControlPeer* NewPeer(platform::PeerKind kind) {
   switch (kind) {
-    case PeerKind::kForm:
+    case platform::PeerKind::kForm:
       return win32::NewFormPeer();
-    case PeerKind::kPanel:
+    case platform::PeerKind::kPanel:
       return win32::NewPanelPeer();
-    case PeerKind::kLabel:
+    case platform::PeerKind::kLabel:
       return win32::NewLabelPeer();
-    case PeerKind::kEdit:
+    case platform::PeerKind::kEdit:
       return win32::NewEditPeer();
-    case PeerKind::kCheckBox:
+    case platform::PeerKind::kCheckBox:
       return win32::NewCheckBoxPeer();
-    case PeerKind::kSpeedButton:
+    case platform::PeerKind::kSpeedButton:
       return win32::NewSpeedButtonPeer();
-    case PeerKind::kImage:
+    case platform::PeerKind::kImage:
       return win32::NewImagePeer();
-    case PeerKind::kShape:
+    case platform::PeerKind::kShape:
       return win32::NewShapePeer();
-    case PeerKind::kScrollBox:
+    case platform::PeerKind::kScrollBox:
       return win32::NewScrollBoxPeer();
   }
   return nullptr;
 }
 
-void platform::BindPeer(ControlPeer* peer, TControl* control) {
+}  // namespace
+
+ControlPeer* platform::CreatePeer(PeerKind kind, TControl* control) {
+  ControlPeer* peer = NewPeer(kind);
   peer->control = control;
+  return peer;
 }
 
 void platform::DestroyPeer(ControlPeer* peer) {

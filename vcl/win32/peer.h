@@ -60,7 +60,7 @@ class ControlPeer {
   const platform::PeerKind kind;
   // Null while a control's window is not made yet.
   HWND hwnd = nullptr;
-  // The bound control; null before BindPeer and after DestroyPeer.
+  // The bound control (CreatePeer); null after DestroyPeer.
   TControl* control = nullptr;
   ControlPeer* parent = nullptr;
   // The bounds of a window of the platform's own that stands for no control
