@@ -439,7 +439,7 @@ class TSpeedButton : public TControl {
   std::string FallbackAccessibleName() const override;
 
  private:
-  void UpdateGlyph();
+  void UpdateFace();
   std::string caption_;
   bool flat_ = true;
   TPicture glyph_;

@@ -285,15 +285,20 @@ bool CheckBoxChecked(const ControlPeer* box);
 // A change of the state, by the user or by this call, reports Clicked.
 void SetCheckBoxChecked(ControlPeer* box, bool checked);
 
-// The caption (SetText) stands beside the glyph, both centred; pressed,
-// both move down and right by a pixel.
-// Flat: a raised frame only while the mouse is over it; else always.
-// Pressed: a lowered frame.
-void SetButtonFlat(ControlPeer* button, bool flat);
-// A strip of count images side by side (normal, disabled, pressed; a
-// missing disabled one is drawn half transparent); the colour of its
-// lower-left pixel is transparent. Null: no glyph.
-void SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count);
+// A speed button's own state, handed over whole. The caption (SetText)
+// stands beside the glyph, both centred; pressed, both move down and right
+// by a pixel, inside a lowered frame.
+struct ButtonFace {
+  // A raised frame only while the mouse is over it; else always.
+  bool flat = true;
+  // A strip of glyphCount images side by side (normal, disabled, pressed; a
+  // missing disabled one is drawn half transparent); the colour of its
+  // lower-left pixel is transparent. Null: no glyph.
+  std::shared_ptr<const PictureData> glyph;
+  int glyphCount = 1;
+  bool operator==(const ButtonFace&) const = default;
+};
+void SetButtonFace(ControlPeer* button, const ButtonFace& face);
 
 // Null: nothing.
 void SetImagePicture(ControlPeer* image, const PictureData* picture);

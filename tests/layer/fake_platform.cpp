@@ -513,13 +513,8 @@ void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
   PlatformEvents::Clicked(box->control);
 }
 
-void platform::SetButtonFlat(ControlPeer* button, bool flat) {
-  button->flat = flat;
-}
-
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
-  button->glyph = strip;
-  button->glyphCount = count;
+void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
+  button->button = face;
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {

@@ -103,9 +103,7 @@ class ControlPeer {
   bool checked = false;
 
   // A speed button.
-  bool flat = false;
-  const PictureData* glyph = nullptr;
-  int glyphCount = 0;
+  platform::ButtonFace button;
 
   // An image.
   const PictureData* picture = nullptr;

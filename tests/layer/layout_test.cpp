@@ -292,15 +292,18 @@ TEST_F(LayerLayoutTest, ASpeedButtonTakesItsGlyphFromThePlatformAndIsNamedByItsH
   button->SetNumGlyphs(2);
   EXPECT_EQ(button->Glyph()->Width(), 46);
   EXPECT_EQ(button->Glyph()->Height(), 23);
-  EXPECT_EQ(peer->glyph, button->Glyph()->Data());
-  EXPECT_EQ(peer->glyphCount, 2);
+  EXPECT_EQ(peer->button.glyph.get(), button->Glyph()->Data());
+  EXPECT_EQ(peer->button.glyphCount, 2);
   try {
     button->Glyph()->LoadFromFile(":/pictures/missing.png");
     ADD_FAILURE() << "no error for a missing picture";
   } catch (const Exception& error) {
     EXPECT_STREQ(error.what(), "Cannot open file \":/pictures/missing.png\"");
   }
-  EXPECT_EQ(peer->glyph, button->Glyph()->Data()) << "the glyph stays";
+  EXPECT_EQ(peer->button.glyph.get(), button->Glyph()->Data()) << "the glyph stays";
+  button->SetFlat(false);
+  EXPECT_EQ(peer->button,
+            (platform::ButtonFace{false, platform::LoadPicture(":/pictures/exit_glyph.png"), 2}));
   auto* image = Place<TImage>(&form, 30, 0, 46, 23);
   image->Picture()->Assign(*button->Glyph());
   EXPECT_EQ(fake::PeerOf(image)->picture, button->Glyph()->Data());

@@ -441,17 +441,21 @@ void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
   static_cast<CheckBoxWidget*>(box)->setChecked(checked);
 }
 
-void platform::SetButtonFlat(ControlPeer* button, bool flat) {
-  static_cast<SpeedButtonWidget*>(button)->SetFlat(flat);
-}
-
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
+void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
+  auto* widget = static_cast<SpeedButtonWidget*>(button);
+  widget->SetFlat(face.flat);
+  if (face.glyph == widget->glyph && face.glyphCount == widget->glyphCount) {
+    return;
+  }
+  widget->glyph = face.glyph;
+  widget->glyphCount = face.glyphCount;
   // The transparent colour is cut out once here, not at every paint.
-  static_cast<SpeedButtonWidget*>(button)->SetGlyph(
+  const PictureData* strip = face.glyph.get();
+  widget->SetGlyph(
       strip != nullptr && !strip->pixmap.isNull()
-          ? AtScreenScale(CutOutBackground(strip->pixmap), std::max(1, count))
+          ? AtScreenScale(CutOutBackground(strip->pixmap), std::max(1, face.glyphCount))
           : QPixmap(),
-      count);
+      face.glyphCount);
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {

@@ -323,8 +323,10 @@ void SpeedButtonWidget::SetGlyph(const QPixmap& strip, int count) {
 }
 
 void SpeedButtonWidget::SetFlat(bool flat) {
-  flat_ = flat;
-  update();
+  if (flat != flat_) {
+    flat_ = flat;
+    update();
+  }
 }
 
 void SpeedButtonWidget::paintEvent(QPaintEvent*) {

@@ -231,6 +231,9 @@ class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
   // The strip with its transparent colour already cut out.
   void SetGlyph(const QPixmap& strip, int count);
   void SetFlat(bool flat);
+  // The strip as the button was given it, kept while it is shown.
+  std::shared_ptr<const PictureData> glyph;
+  int glyphCount = 1;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

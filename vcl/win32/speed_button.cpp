@@ -5,6 +5,7 @@
 // (always, when not flat) and a lowered one while it is held down. It never
 // takes the keyboard focus; a click is a release over it.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "button_layout.h"
@@ -70,11 +71,20 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     return true;
   }
 
-  void SetGlyph(const PictureData* strip, int count) {
+  void SetFace(const platform::ButtonFace& face) {
+    if (face.flat != flat) {
+      flat = face.flat;
+      win32::Invalidate(hwnd, false);
+    }
+    if (face.glyph == source_ && face.glyphCount == sourceCount_) {
+      return;
+    }
+    source_ = face.glyph;
+    sourceCount_ = face.glyphCount;
     DropGlyph();
     // The transparent colour is cut out once here, not at every paint.
-    count_ = std::max(1, count);
-    glyph_ = win32::CopyPicture(strip, true, count_);
+    count_ = std::max(1, face.glyphCount);
+    glyph_ = win32::CopyPicture(face.glyph.get(), true, count_);
     win32::Invalidate(hwnd, false);
   }
 
@@ -133,6 +143,9 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     SelectObject(dc, oldFont);
   }
 
+  // The strip as given, kept while the button shows it, and what is drawn.
+  std::shared_ptr<const PictureData> source_;
+  int sourceCount_ = 1;
   win32::OwnBitmap glyph_;
   int count_ = 1;
   bool hover_ = false;
@@ -150,13 +163,8 @@ ControlPeer* win32::NewSpeedButtonPeer() {
   return new SpeedButtonPeer;
 }
 
-void platform::SetButtonFlat(ControlPeer* button, bool flat) {
-  Button(button)->flat = flat;
-  win32::Invalidate(button->hwnd, false);
-}
-
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
-  Button(button)->SetGlyph(strip, count);
+void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
+  Button(button)->SetFace(face);
 }
 
 }  // namespace vcl
