@@ -4,11 +4,15 @@
 // layer: the program never sees it.
 //
 // The common code (the files in vcl/) keeps every rule that is the same on
-// all platforms: ownership, the event dispatch, alignment and anchors, the
-// tab order, the scroll box's ranges and coordinates, the texts and states
-// the controls hold. A platform (one folder, vcl/<platform>/) implements the
-// functions of namespace `platform` below and defines the types declared
-// here; it reports what happens on the screen through `PlatformEvents`.
+// all platforms and every state the program sets: ownership, the event
+// dispatch, bounds, alignment and anchors, the children's stacking, the tab
+// orders and each window's Tab chain, the scroll box's ranges and
+// coordinates, the texts, looks and faces the controls hold. It hands the
+// platform each state whole (a rectangle, a look, a face, an ordered list);
+// the platform keeps what it needs to draw and answers what only the screen
+// knows. A platform (one folder, vcl/<platform>/) implements the functions of
+// namespace `platform` below and defines the types declared here; it reports
+// what happens on the screen through `PlatformEvents`.
 //
 // Conventions for every function of `platform`:
 // - Sizes and positions are logical pixels at 96 dots per inch. A platform
@@ -152,6 +156,7 @@ void SetParent(ControlPeer* peer, ControlPeer* parent);
 // sizes a window on its own, and the platform then reports Placed.
 void SetBounds(ControlPeer* peer, const Rect& bounds);
 
+// Shows the control (a window: see ShowWindow) or hides it.
 void SetVisible(ControlPeer* peer, bool visible);
 // Whether the control is on the screen: shown, and its parents too.
 bool IsShown(const ControlPeer* peer);
@@ -165,6 +170,7 @@ void SetEnabled(ControlPeer* peer, bool enabled);
 // fills its background, within its outline. A shape and a speed button
 // never paint a background: only their face.
 void SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor);
+// The mouse pointer over the control.
 void SetCursor(ControlPeer* peer, TCursor cursor);
 // The tooltip shown while the mouse rests on the control; empty: none.
 void SetToolTip(ControlPeer* peer, const std::string& text);
@@ -197,6 +203,7 @@ void SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring);
 // control takes it when the window is activated. Reports FocusReceived only
 // when the focus really arrives.
 void SetFocus(ControlPeer* peer);
+// Whether the control holds the keyboard focus now.
 bool Focused(const ControlPeer* peer);
 
 // ---------------------------------------------------------------------------
@@ -281,6 +288,7 @@ std::string EditText(const ControlPeer* edit);
 // text scrolled to show it, nothing selected.
 void SetEditCaret(ControlPeer* edit, int position);
 
+// The box's state, as the user or SetCheckBoxChecked left it.
 bool CheckBoxChecked(const ControlPeer* box);
 // A change of the state, by the user or by this call, reports Clicked.
 void SetCheckBoxChecked(ControlPeer* box, bool checked);
@@ -300,7 +308,7 @@ struct ButtonFace {
 };
 void SetButtonFace(ControlPeer* button, const ButtonFace& face);
 
-// Null: nothing.
+// The picture an image draws; null: nothing.
 void SetImagePicture(ControlPeer* image, const PictureData* picture);
 
 // The outline drawn with the pen inside the control, filled with the brush;
