@@ -529,13 +529,19 @@ class TScrollBox : public TWinControl {
   int ContentExtent(bool vertical) const;
   int VisibleSize(bool vertical) const;
   int MaxPosition(bool vertical) const;
-  // Moves the view, and with it the children, to the position.
+  // Moves the view, and with it the children, to the position, and hands
+  // the platform the box's face.
   void ScrollTo(bool vertical, int position);
+  // Moves the view and the children alone.
+  void MoveView(bool vertical, int position);
+  void UpdateFace();
   // Index 0 is the horizontal direction, 1 the vertical one.
   int range_[2] = {0, 0};
   int position_[2] = {0, 0};
   // The view's size, within the frame and the bars shown.
   int view_[2] = {0, 0};
+  bool barShown_[2] = {false, false};
+  int barExtent_ = 0;
   int frame_ = 2;
   bool updating_ = false;
   TControlScrollBar vert_{this, true};

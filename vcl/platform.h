@@ -317,17 +317,30 @@ void SetImagePicture(ControlPeer* image, const PictureData* picture);
 void SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,
                   TColor brushColor);
 
-// The sunken frame around the scroll box, this many pixels wide (0: none).
-void SetScrollBoxFrame(ControlPeer* box, int width);
 // The width of a vertical scroll bar (and height of a horizontal one).
 int ScrollBarExtent(const ControlPeer* box);
-// Places the view (the client area) and the bars within the box, and shows
-// each bar or hides it.
-void PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                         bool horizontalShown, const Rect& verticalBar, bool verticalShown);
-// Sets a bar to the range 0 .. maximum, a page of the visible size and the
-// position, without reporting ScrollBarMoved.
-void SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position);
+// A scroll box's own state, handed over whole after each layout and scroll.
+struct ScrollBoxFace {
+  // The sunken frame around the box, this many pixels wide (0: none).
+  int frame = 0;
+  // The client area, within the box.
+  Rect view;
+  struct Bar {
+    // Within the box.
+    Rect bounds;
+    bool shown = false;
+    // The range 0 .. maximum, a page of the visible size and the position,
+    // set without reporting ScrollBarMoved.
+    int maximum = 0;
+    int page = 1;
+    int position = 0;
+    bool operator==(const Bar&) const = default;
+  };
+  // Index 0 is the horizontal bar, 1 the vertical one.
+  Bar bars[2];
+  bool operator==(const ScrollBoxFace&) const = default;
+};
+void SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face);
 // Moves the view over the content by delta pixels in one direction
 // (positive: towards the end): every control in it moves by -delta on the
 // screen, where the controls' bounds, measured from the visible part, now

@@ -529,26 +529,12 @@ void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor
   shape->brushColor = brushColor;
 }
 
-void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
-  box->frame = width;
-}
-
 int platform::ScrollBarExtent(const ControlPeer*) {
   return S().barExtent;
 }
 
-void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                                   bool horizontalShown, const Rect& verticalBar,
-                                   bool verticalShown) {
-  box->view = view;
-  box->barBounds[0] = horizontalBar;
-  box->barBounds[1] = verticalBar;
-  box->barShown[0] = horizontalShown;
-  box->barShown[1] = verticalShown;
-}
-
-void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  box->bars[vertical] = {maximum, page, position};
+void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
+  box->scrollBox = face;
 }
 
 void platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
@@ -742,7 +728,7 @@ bool TurnWheel(vcl::TControl* control, int horizontal, int vertical) {
 
 void MoveScrollBar(vcl::TScrollBox* box, bool vertical, int position) {
   ControlPeer* peer = box->Peer();
-  vcl::ScrollBarState& bar = peer->bars[vertical];
+  vcl::platform::ScrollBoxFace::Bar& bar = peer->scrollBox.bars[vertical];
   // The user moves a bar within its range.
   bar.position = std::clamp(position, 0, bar.maximum);
   PlatformEvents::ScrollBarMoved(box, vertical, bar.position);

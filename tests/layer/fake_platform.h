@@ -47,12 +47,6 @@ struct Look {
   bool parentColor = false;
 };
 
-struct ScrollBarState {
-  int maximum = 0;
-  int page = 0;
-  int position = 0;
-};
-
 class ControlPeer {
  public:
   explicit ControlPeer(platform::PeerKind kind);
@@ -114,14 +108,9 @@ class ControlPeer {
   int penWidth = 0;
   TColor brushColor = 0;
 
-  // A scroll box: its frame, its parts as last placed, its bars as last set
-  // (index 0 the horizontal one, 1 the vertical one), and how far the view
-  // has moved over the content where the platform moves it as a whole.
-  int frame = 0;
-  platform::Rect view;
-  platform::Rect barBounds[2];
-  bool barShown[2] = {false, false};
-  ScrollBarState bars[2];
+  // A scroll box: its face as last handed over, and how far the view has
+  // moved over the content where the platform moves it as a whole.
+  platform::ScrollBoxFace scrollBox;
   int scrolled[2] = {0, 0};
 };
 

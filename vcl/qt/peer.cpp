@@ -474,48 +474,43 @@ void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor
   widget->update();
 }
 
-void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
-  auto* widget = static_cast<ScrollBoxWidget*>(box);
-  widget->frame = width;
-  widget->update();
-}
-
 int platform::ScrollBarExtent(const ControlPeer* box) {
   const auto* widget = static_cast<const ScrollBoxWidget*>(box);
   return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget->bars[1]);
 }
 
-void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                                   bool horizontalShown, const Rect& verticalBar,
-                                   bool verticalShown) {
+void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
   auto* widget = static_cast<ScrollBoxWidget*>(box);
+  if (widget->frame != face.frame) {
+    widget->frame = face.frame;
+    widget->update();
+  }
   const auto rect = [](const Rect& r) { return QRect(r.left, r.top, r.width, r.height); };
-  widget->viewport->setGeometry(rect(view));
-  widget->bars[1]->setGeometry(rect(verticalBar));
-  widget->bars[0]->setGeometry(rect(horizontalBar));
-  widget->bars[1]->setVisible(verticalShown);
-  widget->bars[0]->setVisible(horizontalShown);
-}
-
-void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  auto* widget = static_cast<ScrollBoxWidget*>(box);
-  QScrollBar* bar = widget->bars[vertical];
-  {
-    const QSignalBlocker blocker(bar);
-    bar->setRange(0, maximum);
-    bar->setPageStep(page);
-    bar->setValue(position);
+  widget->viewport->setGeometry(rect(face.view));
+  widget->bars[1]->setGeometry(rect(face.bars[1].bounds));
+  widget->bars[0]->setGeometry(rect(face.bars[0].bounds));
+  widget->bars[1]->setVisible(face.bars[1].shown);
+  widget->bars[0]->setVisible(face.bars[0].shown);
+  for (const bool vertical : {false, true}) {
+    const ScrollBoxFace::Bar& wanted = face.bars[vertical];
+    QScrollBar* bar = widget->bars[vertical];
+    {
+      const QSignalBlocker blocker(bar);
+      bar->setRange(0, wanted.maximum);
+      bar->setPageStep(wanted.page);
+      bar->setValue(wanted.position);
+    }
+    // The content spans the range, and at least the view.
+    QRect content = widget->content->geometry();
+    const int extent = std::max(wanted.maximum + wanted.page,
+                                vertical ? widget->viewport->height() : widget->viewport->width());
+    if (vertical) {
+      content.setRect(content.x(), -wanted.position, content.width(), extent);
+    } else {
+      content.setRect(-wanted.position, content.y(), extent, content.height());
+    }
+    widget->content->setGeometry(content);
   }
-  // The content spans the range, and at least the view.
-  QRect content = widget->content->geometry();
-  const int extent =
-      std::max(maximum + page, vertical ? widget->viewport->height() : widget->viewport->width());
-  if (vertical) {
-    content.setRect(content.x(), -position, content.width(), extent);
-  } else {
-    content.setRect(-position, content.y(), extent, content.height());
-  }
-  widget->content->setGeometry(content);
 }
 
 void platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
