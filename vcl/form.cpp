@@ -107,7 +107,7 @@ int TForm::ShowModal() {
   modalResult_ = mrNone;
   closeRequested_ = false;
   inModalLoop_ = true;
-  platform::ModalBegin(Peer());
+  platform::SetModal(Peer(), true);
   SetVisible(true);
   // A handler of OnShow may already have closed the window.
   if (!closeRequested_) {
@@ -115,7 +115,7 @@ int TForm::ShowModal() {
   }
   inModalLoop_ = false;
   SetVisible(false);
-  platform::ModalEnd(Peer());
+  platform::SetModal(Peer(), false);
   return modalResult_;
 }
 

@@ -225,16 +225,16 @@ void PrepareWindow(ControlPeer* form, ControlPeer* popupParent);
 // also where no window manager hands it over.
 void ShowWindow(ControlPeer* form);
 
-// A modal showing: ModalBegin before the window is shown (every other window
-// of the program takes no input from then on), ModalRun dispatches events,
-// timers included, until ModalQuit, which may be called from a handler
-// running inside ModalRun (the loop ends once that handler has returned).
-// ModalEnd after the window is hidden: the other windows take input again,
-// and the window that was active at ModalBegin is activated if still shown.
-void ModalBegin(ControlPeer* form);
+// A modal showing: SetModal on before the window is shown (every other
+// window of the program takes no input from then on), ModalRun dispatches
+// events, timers included, until ModalQuit, which may be called from a
+// handler running inside ModalRun (the loop ends once that handler has
+// returned). SetModal off after the window is hidden: the other windows take
+// input again, and the window that was active when it was set on is
+// activated if still shown.
+void SetModal(ControlPeer* form, bool modal);
 void ModalRun(ControlPeer* form);
 void ModalQuit(ControlPeer* form);
-void ModalEnd(ControlPeer* form);
 
 // Cuts the window to the outline (null: uncut); the screen shows through
 // outside it. Scaled with the screen's density.

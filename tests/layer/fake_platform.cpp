@@ -440,11 +440,19 @@ void platform::ShowWindow(ControlPeer* form) {
   Activate(form);
 }
 
-void platform::ModalBegin(ControlPeer* form) {
-  form->modal = true;
-  form->modalQuit = false;
-  form->activeBeforeModal = S().active;
-  S().modal.push_back(form);
+void platform::SetModal(ControlPeer* form, bool modal) {
+  form->modal = modal;
+  if (modal) {
+    form->modalQuit = false;
+    form->activeBeforeModal = S().active;
+    S().modal.push_back(form);
+    return;
+  }
+  Erase(S().modal, form);
+  ControlPeer* previous = std::exchange(form->activeBeforeModal, nullptr);
+  if (previous != nullptr && Shown(previous)) {
+    Activate(previous);
+  }
 }
 
 void platform::ModalRun(ControlPeer* form) {
@@ -455,15 +463,6 @@ void platform::ModalRun(ControlPeer* form) {
 
 void platform::ModalQuit(ControlPeer* form) {
   form->modalQuit = true;
-}
-
-void platform::ModalEnd(ControlPeer* form) {
-  form->modal = false;
-  Erase(S().modal, form);
-  ControlPeer* previous = std::exchange(form->activeBeforeModal, nullptr);
-  if (previous != nullptr && Shown(previous)) {
-    Activate(previous);
-  }
 }
 
 void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline, bool) {

@@ -344,11 +344,21 @@ void platform::ShowWindow(ControlPeer* form) {
   widget->activateWindow();
 }
 
-void platform::ModalBegin(ControlPeer* form) {
+void platform::SetModal(ControlPeer* form, bool modal) {
   FormWidget* widget = Form(form);
-  widget->activeBefore = QApplication::activeWindow();
-  widget->modalLoop = std::make_unique<QEventLoop>();
-  widget->setWindowModality(Qt::ApplicationModal);
+  if (modal) {
+    widget->activeBefore = QApplication::activeWindow();
+    widget->modalLoop = std::make_unique<QEventLoop>();
+    widget->setWindowModality(Qt::ApplicationModal);
+    return;
+  }
+  widget->modalLoop.reset();
+  widget->setWindowModality(Qt::NonModal);
+  const QPointer<QWidget> previous = widget->activeBefore;
+  widget->activeBefore = nullptr;
+  if (!previous.isNull() && previous->isVisible()) {
+    previous->activateWindow();
+  }
 }
 
 void platform::ModalRun(ControlPeer* form) {
@@ -358,17 +368,6 @@ void platform::ModalRun(ControlPeer* form) {
 void platform::ModalQuit(ControlPeer* form) {
   if (Form(form)->modalLoop != nullptr) {
     Form(form)->modalLoop->quit();
-  }
-}
-
-void platform::ModalEnd(ControlPeer* form) {
-  FormWidget* widget = Form(form);
-  widget->modalLoop.reset();
-  widget->setWindowModality(Qt::NonModal);
-  const QPointer<QWidget> previous = widget->activeBefore;
-  widget->activeBefore = nullptr;
-  if (!previous.isNull() && previous->isVisible()) {
-    previous->activateWindow();
   }
 }
 

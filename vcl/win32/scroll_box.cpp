@@ -258,6 +258,10 @@ void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
     peer->frame = face.frame;
     win32::Invalidate(box->hwnd, false);
   }
+  for (const bool vertical : {false, true}) {
+    const ScrollBoxFace::Bar& bar = face.bars[vertical];
+    peer->SetBar(vertical, bar.maximum, bar.page, bar.position);
+  }
   // The box's layout places its parts whenever it is laid out, mostly where
   // they are: only what changed is moved, shown or hidden, as each is a
   // round of requests to the window server under wine.
@@ -268,31 +272,27 @@ void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
   ScrollBoxPeer::Parts& held = peer->parts;
   if (peer->hwnd == nullptr) {
     held = parts;
-  } else {
-    bool changed = false;
-    if (!held.known || held.view != parts.view) {
-      Place(peer->view.hwnd, parts.view);
+    return;
+  }
+  bool changed = false;
+  if (!held.known || held.view != parts.view) {
+    Place(peer->view.hwnd, parts.view);
+    changed = true;
+  }
+  for (const int bar : {0, 1}) {
+    if (!held.known || held.bars[bar] != parts.bars[bar]) {
+      Place(peer->bars[bar], parts.bars[bar]);
       changed = true;
     }
-    for (const int bar : {0, 1}) {
-      if (!held.known || held.bars[bar] != parts.bars[bar]) {
-        Place(peer->bars[bar], parts.bars[bar]);
-        changed = true;
-      }
-      if (!held.known || held.shown[bar] != parts.shown[bar]) {
-        ::ShowWindow(peer->bars[bar], parts.shown[bar] ? SW_SHOWNA : SW_HIDE);
-        changed = true;
-      }
-    }
-    if (changed) {
-      held = parts;
-      // The corner and the frame around the parts.
-      win32::Invalidate(peer->hwnd, false);
+    if (!held.known || held.shown[bar] != parts.shown[bar]) {
+      ::ShowWindow(peer->bars[bar], parts.shown[bar] ? SW_SHOWNA : SW_HIDE);
+      changed = true;
     }
   }
-  for (const bool vertical : {false, true}) {
-    const ScrollBoxFace::Bar& bar = face.bars[vertical];
-    peer->SetBar(vertical, bar.maximum, bar.page, bar.position);
+  if (changed) {
+    held = parts;
+    // The corner and the frame around the parts.
+    win32::Invalidate(peer->hwnd, false);
   }
 }
 
