@@ -282,7 +282,7 @@ void TControl::UpdateAccessibleName() {
 
 void TControl::BringToFront() {
   if (parent_ != nullptr) {
-    parent_->Restack(this);
+    parent_->Restack(this, false);
   } else if (auto* form = dynamic_cast<TForm*>(this); form != nullptr && form->Visible()) {
     // A window on the screen comes above the others as showing it again does.
     form->ShowForm();

@@ -267,10 +267,10 @@ class TWinControl : public TControl {
   friend class PlatformEvents;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
-  // Puts the control, new in the stacking or in it already, on top of its
+  // Puts the control, just placed or in the stacking already, on top of its
   // kind: windowed controls lie above all drawn controls of the same parent,
   // as drawn controls are painted on the parent itself.
-  void Restack(TControl* control);
+  void Restack(TControl* control, bool placed);
   // Hands the platform the Tab chain through the whole window, made anew.
   void ApplyTabOrder();
   // The windowed controls among these, in their tab order.

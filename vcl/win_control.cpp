@@ -64,7 +64,7 @@ void TWinControl::InsertControl(TControl* control) {
       ApplyTabOrder();
     }
   }
-  Restack(control);
+  Restack(control, true);
 }
 
 TWinControl* TWinControl::ChildWithOrder(int order) const {
@@ -184,11 +184,11 @@ void TWinControl::RemoveControl(TControl* control) {
   ControlChanged(control);
 }
 
-void TWinControl::Restack(TControl* control) {
-  const auto was = std::find(stacking_.begin(), stacking_.end(), control);
-  const bool placed = was == stacking_.end();
-  const auto index = static_cast<size_t>(was - stacking_.begin());
+void TWinControl::Restack(TControl* control, bool placed) {
+  size_t index = stacking_.size();
   if (!placed) {
+    const auto was = std::find(stacking_.begin(), stacking_.end(), control);
+    index = static_cast<size_t>(was - stacking_.begin());
     stacking_.erase(was);
   }
   // A drawn control goes below the lowest windowed sibling.
