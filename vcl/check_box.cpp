@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TCheckBox::TCheckBox(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kCheckBox)) {
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, platform::PeerKind::kCheckBox) {
   SetBounds(0, 0, 97, 17);
 }
 

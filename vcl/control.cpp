@@ -7,8 +7,8 @@
 
 namespace vcl {
 
-TControl::TControl(TComponent* owner, ControlPeer* peer) : TComponent(owner), peer_(peer) {
-  platform::BindPeer(peer_, this);
+TControl::TControl(TComponent* owner, platform::PeerKind kind)
+    : TComponent(owner), peer_(platform::CreatePeer(kind, this)) {
   // The platform's object starts where the control does, at no size.
   platform::SetBounds(peer_, {});
   font_.OnChange = [this] {
@@ -282,9 +282,10 @@ void TControl::UpdateAccessibleName() {
 
 void TControl::BringToFront() {
   if (parent_ != nullptr) {
-    parent_->Restack(this);
-  } else {
-    platform::BringToFront(peer_);
+    parent_->Restack(this, false);
+  } else if (auto* form = dynamic_cast<TForm*>(this); form != nullptr && form->Visible()) {
+    // A window on the screen comes above the others as showing it again does.
+    form->ShowForm();
   }
 }
 

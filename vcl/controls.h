@@ -18,6 +18,9 @@ namespace vcl {
 // Defined by each platform.
 class ControlPeer;
 class TimerPeer;
+namespace platform {
+enum class PeerKind;
+}
 
 class TObject {
  public:
@@ -150,15 +153,17 @@ class TControl : public TComponent {
   std::string AccessibleName() const;
   void SetAccessibleName(const std::string& name);
 
+  // Puts the control above its siblings of its kind (windowed or drawn); a
+  // window on the screen comes above the others, activated.
   void BringToFront();
 
   // The platform's object behind the control (for the layer and its tests).
   ControlPeer* Peer() const { return peer_; }
 
  protected:
-  // Takes the peer (made by the platform for the control's kind) for its
-  // whole life.
-  TControl(TComponent* owner, ControlPeer* peer);
+  // Has the platform make the peer of the control's kind, which the control
+  // keeps for its whole life.
+  TControl(TComponent* owner, platform::PeerKind kind);
   // Re-applies colour and font after a change of this control or its parent.
   virtual void UpdateAppearance();
   // The parent changed its size: follow the anchors.
@@ -241,7 +246,7 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
 
  protected:
-  TWinControl(TComponent* owner, ControlPeer* peer);
+  TWinControl(TComponent* owner, platform::PeerKind kind);
   // Whether the kind of control takes the keyboard focus at all (containers
   // do not).
   virtual bool AcceptsFocus() const { return false; }
@@ -262,9 +267,11 @@ class TWinControl : public TControl {
   friend class PlatformEvents;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
-  // Windowed controls lie above all drawn controls of the same parent, as
-  // drawn controls are painted on the parent itself.
-  void Restack(TControl* control);
+  // Puts the control, just placed or in the stacking already, on top of its
+  // kind: windowed controls lie above all drawn controls of the same parent,
+  // as drawn controls are painted on the parent itself.
+  void Restack(TControl* control, bool placed);
+  // Hands the platform the Tab chain through the whole window, made anew.
   void ApplyTabOrder();
   // The windowed controls among these, in their tab order.
   static std::vector<TWinControl*> TabList(const std::vector<TControl*>& controls);
@@ -273,8 +280,11 @@ class TWinControl : public TControl {
   // Numbers the windowed children 0, 1, ... in their tab list's order.
   void NumberTabList(const std::vector<TWinControl*>& tabs);
   void LinkAtEndOfTabList(TWinControl* windowed);
-  void ApplyFocusPolicy();
+  // The control left its window's Tab chain, with everything inside it.
+  void LeaveTabRing(TControl* control);
   bool InTabChain() const;
+  // The window the control lies in; null for none.
+  TForm* Window();
   // The control's own size changed.
   virtual void BoundsChanged();
   // The control received the keyboard focus: the control that had it in the
@@ -282,6 +292,8 @@ class TWinControl : public TControl {
   void FocusEntered();
 
   std::vector<TControl*> controls_;
+  // The children from the bottom of the stacking order to the top.
+  std::vector<TControl*> stacking_;
   // The windowed children hold the tab orders 0 .. windowedCount_ - 1.
   int windowedCount_ = 0;
   int tabOrder_ = -1;
@@ -312,8 +324,10 @@ class TPanel : public TWinControl {
   void UpdateAppearance() override;
 
  private:
+  void UpdateFace();
   std::string caption_;
   TBevelCut bevelOuter_ = bvRaised;
+  bool statusBar_ = false;
 };
 
 class TLabel : public TControl {
@@ -370,7 +384,7 @@ class TEdit : public TWinControl {
   bool AcceptsFocus() const override { return true; }
 
  private:
-  void UpdateFrame();
+  void UpdateFace();
   int maxLength_ = 0;
   bool readOnly_ = false;
   TBorderStyle borderStyle_ = bsSingle;
@@ -378,6 +392,9 @@ class TEdit : public TWinControl {
   // The platform's default bevels: a lowered outer edge and a raised inner one.
   TBevelCut bevelOuter_ = bvLowered;
   TBevelCut bevelInner_ = bvRaised;
+  // Below 0: the platform's own.
+  int marginLeft_ = -1;
+  int marginRight_ = -1;
 };
 
 class TCheckBox : public TWinControl {
@@ -422,7 +439,7 @@ class TSpeedButton : public TControl {
   std::string FallbackAccessibleName() const override;
 
  private:
-  void UpdateGlyph();
+  void UpdateFace();
   std::string caption_;
   bool flat_ = true;
   TPicture glyph_;
@@ -512,13 +529,19 @@ class TScrollBox : public TWinControl {
   int ContentExtent(bool vertical) const;
   int VisibleSize(bool vertical) const;
   int MaxPosition(bool vertical) const;
-  // Moves the view, and with it the children, to the position.
+  // Moves the view, and with it the children, to the position, and hands
+  // the platform the box's face.
   void ScrollTo(bool vertical, int position);
+  // Moves the view and the children alone.
+  void MoveView(bool vertical, int position);
+  void UpdateFace();
   // Index 0 is the horizontal direction, 1 the vertical one.
   int range_[2] = {0, 0};
   int position_[2] = {0, 0};
   // The view's size, within the frame and the bars shown.
   int view_[2] = {0, 0};
+  bool barShown_[2] = {false, false};
+  int barExtent_ = 0;
   int frame_ = 2;
   bool updating_ = false;
   TControlScrollBar vert_{this, true};

@@ -3,11 +3,10 @@
 
 namespace vcl {
 
-TEdit::TEdit(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kEdit)) {
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, platform::PeerKind::kEdit) {
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
-  UpdateFrame();
+  UpdateFace();
 }
 
 std::string TEdit::Text() const {
@@ -26,32 +25,32 @@ void TEdit::SetText(const std::string& text) {
 
 void TEdit::SetMaxLength(int maxLength) {
   maxLength_ = maxLength;
-  platform::SetEditMaxLength(Peer(), maxLength);
+  UpdateFace();
 }
 
 void TEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
-  platform::SetEditReadOnly(Peer(), readOnly);
+  UpdateFace();
 }
 
 void TEdit::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
-  UpdateFrame();
+  UpdateFace();
 }
 
 void TEdit::SetBevelKind(TBevelKind kind) {
   bevelKind_ = kind;
-  UpdateFrame();
+  UpdateFace();
 }
 
 void TEdit::SetBevelOuter(TBevelCut bevel) {
   bevelOuter_ = bevel;
-  UpdateFrame();
+  UpdateFace();
 }
 
 void TEdit::SetBevelInner(TBevelCut bevel) {
   bevelInner_ = bevel;
-  UpdateFrame();
+  UpdateFace();
 }
 
 void TEdit::SetSelStart(int position) {
@@ -59,11 +58,14 @@ void TEdit::SetSelStart(int position) {
 }
 
 void TEdit::SetMargins(int left, int right) {
-  platform::SetEditMargins(Peer(), left, right);
+  marginLeft_ = left;
+  marginRight_ = right;
+  UpdateFace();
 }
 
-void TEdit::UpdateFrame() {
-  platform::SetEditFrame(Peer(), borderStyle_, bevelKind_, bevelOuter_, bevelInner_);
+void TEdit::UpdateFace() {
+  platform::SetEditFace(Peer(), {maxLength_, readOnly_, borderStyle_, bevelKind_, bevelOuter_,
+                                 bevelInner_, marginLeft_, marginRight_});
 }
 
 }  // namespace vcl

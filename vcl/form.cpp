@@ -6,8 +6,7 @@
 
 namespace vcl {
 
-TForm::TForm(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kForm)) {
+TForm::TForm(TComponent* owner) : TWinControl(owner, platform::PeerKind::kForm) {
   // A window is shown only on request.
   visible_ = false;
   SetColor(clBtnFace);
@@ -16,6 +15,12 @@ TForm::TForm(TComponent* owner)
 }
 
 TForm::~TForm() {
+  // The window's controls leave it after this, when it no longer counts as
+  // their window: none of them may stay in the platform's chain meanwhile.
+  if (!tabRing_.empty()) {
+    tabRing_.clear();
+    platform::SetTabOrder(Peer(), tabRing_);
+  }
   // The next window created becomes the main window.
   if (Application != nullptr && Application->mainForm_ == this) {
     Application->mainForm_ = nullptr;
@@ -102,7 +107,7 @@ int TForm::ShowModal() {
   modalResult_ = mrNone;
   closeRequested_ = false;
   inModalLoop_ = true;
-  platform::ModalBegin(Peer());
+  platform::SetModal(Peer(), true);
   SetVisible(true);
   // A handler of OnShow may already have closed the window.
   if (!closeRequested_) {
@@ -110,7 +115,7 @@ int TForm::ShowModal() {
   }
   inModalLoop_ = false;
   SetVisible(false);
-  platform::ModalEnd(Peer());
+  platform::SetModal(Peer(), false);
   return modalResult_;
 }
 

@@ -79,6 +79,8 @@ class TForm : public TWinControl {
   bool closeRequested_ = false;
   // The control of this window that last received the keyboard focus.
   TWinControl* entered_ = nullptr;
+  // The controls Tab reaches, in order, as the platform was given them.
+  std::vector<ControlPeer*> tabRing_;
 };
 
 // The program-wide application object: it owns the windows and runs the

@@ -129,6 +129,8 @@ class TPicture {
   const PictureData* Data() const { return data_.get(); }
 
  private:
+  // A button hands its glyph on to the platform, which keeps it while shown.
+  friend class TSpeedButton;
   std::shared_ptr<const PictureData> data_;
 };
 

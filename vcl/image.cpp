@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TImage::TImage(TComponent* owner)
-    : TControl(owner, platform::CreatePeer(platform::PeerKind::kImage)) {
+TImage::TImage(TComponent* owner) : TControl(owner, platform::PeerKind::kImage) {
   SetBounds(0, 0, 105, 105);
   picture_.OnChange = [this] { UpdateAppearance(); };
 }

@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TLabel::TLabel(TComponent* owner)
-    : TControl(owner, platform::CreatePeer(platform::PeerKind::kLabel)) {
+TLabel::TLabel(TComponent* owner) : TControl(owner, platform::PeerKind::kLabel) {
   SetBounds(0, 0, 65, 17);
   UpdateAppearance();
 }

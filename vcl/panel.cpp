@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TPanel::TPanel(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kPanel)) {
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, platform::PeerKind::kPanel) {
   SetTabStop(false);
   SetBounds(0, 0, 185, 41);
 }
@@ -20,7 +19,8 @@ void TPanel::SetBevelOuter(TBevelCut bevel) {
 }
 
 void TPanel::SetStatusBar(bool statusBar) {
-  platform::SetStatusBar(Peer(), statusBar);
+  statusBar_ = statusBar;
+  UpdateFace();
 }
 
 void TPanel::Announce(const std::vector<std::string>& lines) {
@@ -29,7 +29,11 @@ void TPanel::Announce(const std::vector<std::string>& lines) {
 
 void TPanel::UpdateAppearance() {
   TControl::UpdateAppearance();
-  platform::SetPanelBevel(Peer(), bevelOuter_);
+  UpdateFace();
+}
+
+void TPanel::UpdateFace() {
+  platform::SetPanelFace(Peer(), {bevelOuter_, statusBar_});
 }
 
 }  // namespace vcl

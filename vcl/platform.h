@@ -4,11 +4,15 @@
 // layer: the program never sees it.
 //
 // The common code (the files in vcl/) keeps every rule that is the same on
-// all platforms: ownership, the event dispatch, alignment and anchors, the
-// tab order, the scroll box's ranges and coordinates, the texts and states
-// the controls hold. A platform (one folder, vcl/<platform>/) implements the
-// functions of namespace `platform` below and defines the types declared
-// here; it reports what happens on the screen through `PlatformEvents`.
+// all platforms and every state the program sets: ownership, the event
+// dispatch, bounds, alignment and anchors, the children's stacking, the tab
+// orders and each window's Tab chain, the scroll box's ranges and
+// coordinates, the texts, looks and faces the controls hold. It hands the
+// platform each state whole (a rectangle, a look, a face, an ordered list);
+// the platform keeps what it needs to draw and answers what only the screen
+// knows. A platform (one folder, vcl/<platform>/) implements the functions of
+// namespace `platform` below and defines the types declared here; it reports
+// what happens on the screen through `PlatformEvents`.
 //
 // Conventions for every function of `platform`:
 // - Sizes and positions are logical pixels at 96 dots per inch. A platform
@@ -127,13 +131,12 @@ enum class PeerKind {
 
 // Makes the platform object of a control of that kind, without parent and
 // hidden (its size is the platform's until the control sets its bounds,
-// which it does at once). Any kind may be a window of the platform; the
-// windowed kinds (form, panel, edit, check box, scroll box) hold children or
-// take the focus.
-ControlPeer* CreatePeer(PeerKind kind);
-// Binds the peer to its control. From now on the peer reports its events to
-// that control through PlatformEvents, until DestroyPeer.
-void BindPeer(ControlPeer* peer, TControl* control);
+// which it does at once), for the control that is being made: from now on
+// the peer reports its events to it through PlatformEvents, until
+// DestroyPeer. Any kind may be a window of the platform; the windowed kinds
+// (form, panel, edit, check box, scroll box) hold children or take the
+// focus.
+ControlPeer* CreatePeer(PeerKind kind, TControl* control);
 // The control is going (its children have gone already): the peer reports
 // nothing from now on and goes. If the focus is in it, it is dropped, so
 // that no other control is entered meanwhile. While an event handler runs
@@ -142,8 +145,9 @@ void BindPeer(ControlPeer* peer, TControl* control);
 // releases the windows that stay above it (PrepareWindow) before it goes.
 void DestroyPeer(ControlPeer* peer);
 
-// Places the control in the parent's client area (a scroll box's view), or
-// takes it out and hides it when parent is null. Shows nothing by itself.
+// Places the control in the parent's client area (a scroll box's view), on
+// top of its new siblings, or takes it out and hides it when parent is null.
+// Shows nothing by itself.
 void SetParent(ControlPeer* peer, ControlPeer* parent);
 
 // Moves and sizes the control to its rectangle (see the conventions), which
@@ -152,6 +156,7 @@ void SetParent(ControlPeer* peer, ControlPeer* parent);
 // sizes a window on its own, and the platform then reports Placed.
 void SetBounds(ControlPeer* peer, const Rect& bounds);
 
+// Shows the control (a window: see ShowWindow) or hides it.
 void SetVisible(ControlPeer* peer, bool visible);
 // Whether the control is on the screen: shown, and its parents too.
 bool IsShown(const ControlPeer* peer);
@@ -165,6 +170,7 @@ void SetEnabled(ControlPeer* peer, bool enabled);
 // fills its background, within its outline. A shape and a speed button
 // never paint a background: only their face.
 void SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor);
+// The mouse pointer over the control.
 void SetCursor(ControlPeer* peer, TCursor cursor);
 // The tooltip shown while the mouse rests on the control; empty: none.
 void SetToolTip(ControlPeer* peer, const std::string& text);
@@ -178,25 +184,26 @@ void SetText(ControlPeer* peer, const std::string& text);
 void SetAccessibleName(ControlPeer* peer, const std::string& name);
 std::string AccessibleName(const ControlPeer* peer);
 
-// Stacking among the siblings: BringToFront puts the control above all of
-// them, StackUnder right below the sibling.
-void BringToFront(ControlPeer* peer);
-void StackUnder(ControlPeer* peer, ControlPeer* sibling);
-// The controls in the client area, from the bottom of the stacking order to
-// the top.
-std::vector<TControl*> ChildrenBottomUp(const ControlPeer* parent);
+// Stacks the controls in the parent's client area in this order, from the
+// bottom up: every control placed there, each once. The common code keeps
+// the order and hands it over wherever it is not what SetParent made of it.
+void SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp);
 
 // ---------------------------------------------------------------------------
 // Focus and the Tab key (windowed controls that take the focus: edit, check box)
 
-// Tab reaches the control or passes it; a click focuses it either way.
-void SetTabStop(ControlPeer* peer, bool tabStop);
-// In the window's Tab chain, after comes right after before.
-void LinkTabOrder(ControlPeer* before, ControlPeer* after);
+// The window's Tab chain: the controls Tab reaches, in order, round from the
+// last to the first (Shift+Tab the other way), passing those that cannot
+// take the focus now (hidden, disabled). Every other control of the window
+// passes Tab, and a click still focuses it; Tab from one of them moves the
+// focus into the chain. Each control of the ring lives until a later ring
+// leaves it out.
+void SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring);
 // Gives the control the keyboard focus; in a window not active yet, the
 // control takes it when the window is activated. Reports FocusReceived only
 // when the focus really arrives.
 void SetFocus(ControlPeer* peer);
+// Whether the control holds the keyboard focus now.
 bool Focused(const ControlPeer* peer);
 
 // ---------------------------------------------------------------------------
@@ -218,16 +225,16 @@ void PrepareWindow(ControlPeer* form, ControlPeer* popupParent);
 // also where no window manager hands it over.
 void ShowWindow(ControlPeer* form);
 
-// A modal showing: ModalBegin before the window is shown (every other window
-// of the program takes no input from then on), ModalRun dispatches events,
-// timers included, until ModalQuit, which may be called from a handler
-// running inside ModalRun (the loop ends once that handler has returned).
-// ModalEnd after the window is hidden: the other windows take input again,
-// and the window that was active at ModalBegin is activated if still shown.
-void ModalBegin(ControlPeer* form);
+// A modal showing: SetModal on before the window is shown (every other
+// window of the program takes no input from then on), ModalRun dispatches
+// events, timers included, until ModalQuit, which may be called from a
+// handler running inside ModalRun (the loop ends once that handler has
+// returned). SetModal off after the window is hidden: the other windows take
+// input again, and the window that was active when it was set on is
+// activated if still shown.
+void SetModal(ControlPeer* form, bool modal);
 void ModalRun(ControlPeer* form);
 void ModalQuit(ControlPeer* form);
-void ModalEnd(ControlPeer* form);
 
 // Cuts the window to the outline (null: uncut); the screen shows through
 // outside it. Scaled with the screen's density.
@@ -240,48 +247,68 @@ void SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline
 // the font's line height.
 Size TextSize(const ControlPeer* peer, const std::string& text);
 
-// The edge inside which the caption is centred: bvRaised a one-pixel raised
-// edge, bvLowered a lowered one, bvNone none.
-void SetPanelBevel(ControlPeer* panel, TBevelCut bevel);
-// Assistive technology sees the panel as its window's status bar.
-void SetStatusBar(ControlPeer* panel, bool statusBar);
+// A panel's own state, handed over whole.
+struct PanelFace {
+  // The edge inside which the caption is centred: bvRaised a one-pixel
+  // raised edge, bvLowered a lowered one, bvNone none.
+  TBevelCut bevel = bvRaised;
+  // Assistive technology sees the panel as its window's status bar.
+  bool statusBar = false;
+  bool operator==(const PanelFace&) const = default;
+};
+void SetPanelFace(ControlPeer* panel, const PanelFace& face);
 // See TPanel::Announce.
 void Announce(ControlPeer* panel, const std::vector<std::string>& lines);
 
+// An edit box's own state, handed over whole.
+struct EditFace {
+  // Cuts what the user types or pastes to the room left under the limit;
+  // 0: no limit.
+  int maxLength = 0;
+  bool readOnly = false;
+  // The frame: the platform's border (bsNone: none), then with a bevel kind
+  // other than bkNone an outer and an inner one-pixel edge (bkSoft: raised
+  // or lowered as cut; bkFlat: shadow colour either way), inside which the
+  // text area lies.
+  TBorderStyle border = bsSingle;
+  TBevelKind bevelKind = bkNone;
+  TBevelCut bevelOuter = bvLowered;
+  TBevelCut bevelInner = bvRaised;
+  // The whole space between the bevel and the text on each side: the caret
+  // of an empty box stands this far inside the bevel. Below 0: the
+  // platform's own.
+  int marginLeft = -1;
+  int marginRight = -1;
+  bool operator==(const EditFace&) const = default;
+};
+void SetEditFace(ControlPeer* edit, const EditFace& face);
 // The text in the box, as the user left it (SetText sets it).
 std::string EditText(const ControlPeer* edit);
-// Cuts what the user types or pastes to the room left under the limit;
-// 0: no limit.
-void SetEditMaxLength(ControlPeer* edit, int maxLength);
-void SetEditReadOnly(ControlPeer* edit, bool readOnly);
 // The caret before the character at the position (clamped to the text), the
 // text scrolled to show it, nothing selected.
 void SetEditCaret(ControlPeer* edit, int position);
-// The frame: the platform's border (bsNone: none), then with a bevel kind
-// other than bkNone an outer and an inner one-pixel edge (bkSoft: raised or
-// lowered as cut; bkFlat: shadow colour either way), inside which the text
-// area lies.
-void SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind, TBevelCut outer,
-                  TBevelCut inner);
-// The whole space between the bevel and the text on each side: the caret of
-// an empty box stands this far inside the bevel.
-void SetEditMargins(ControlPeer* edit, int left, int right);
 
+// The box's state, as the user or SetCheckBoxChecked left it.
 bool CheckBoxChecked(const ControlPeer* box);
 // A change of the state, by the user or by this call, reports Clicked.
 void SetCheckBoxChecked(ControlPeer* box, bool checked);
 
-// The caption (SetText) stands beside the glyph, both centred; pressed,
-// both move down and right by a pixel.
-// Flat: a raised frame only while the mouse is over it; else always.
-// Pressed: a lowered frame.
-void SetButtonFlat(ControlPeer* button, bool flat);
-// A strip of count images side by side (normal, disabled, pressed; a
-// missing disabled one is drawn half transparent); the colour of its
-// lower-left pixel is transparent. Null: no glyph.
-void SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count);
+// A speed button's own state, handed over whole. The caption (SetText)
+// stands beside the glyph, both centred; pressed, both move down and right
+// by a pixel, inside a lowered frame.
+struct ButtonFace {
+  // A raised frame only while the mouse is over it; else always.
+  bool flat = true;
+  // A strip of glyphCount images side by side (normal, disabled, pressed; a
+  // missing disabled one is drawn half transparent); the colour of its
+  // lower-left pixel is transparent. Null: no glyph.
+  std::shared_ptr<const PictureData> glyph;
+  int glyphCount = 1;
+  bool operator==(const ButtonFace&) const = default;
+};
+void SetButtonFace(ControlPeer* button, const ButtonFace& face);
 
-// Null: nothing.
+// The picture an image draws; null: nothing.
 void SetImagePicture(ControlPeer* image, const PictureData* picture);
 
 // The outline drawn with the pen inside the control, filled with the brush;
@@ -290,17 +317,30 @@ void SetImagePicture(ControlPeer* image, const PictureData* picture);
 void SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,
                   TColor brushColor);
 
-// The sunken frame around the scroll box, this many pixels wide (0: none).
-void SetScrollBoxFrame(ControlPeer* box, int width);
 // The width of a vertical scroll bar (and height of a horizontal one).
 int ScrollBarExtent(const ControlPeer* box);
-// Places the view (the client area) and the bars within the box, and shows
-// each bar or hides it.
-void PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                         bool horizontalShown, const Rect& verticalBar, bool verticalShown);
-// Sets a bar to the range 0 .. maximum, a page of the visible size and the
-// position, without reporting ScrollBarMoved.
-void SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position);
+// A scroll box's own state, handed over whole after each layout and scroll.
+struct ScrollBoxFace {
+  // The sunken frame around the box, this many pixels wide (0: none).
+  int frame = 0;
+  // The client area, within the box.
+  Rect view;
+  struct Bar {
+    // Within the box.
+    Rect bounds;
+    bool shown = false;
+    // The range 0 .. maximum, a page of the visible size and the position,
+    // set without reporting ScrollBarMoved.
+    int maximum = 0;
+    int page = 1;
+    int position = 0;
+    bool operator==(const Bar&) const = default;
+  };
+  // Index 0 is the horizontal bar, 1 the vertical one.
+  Bar bars[2];
+  bool operator==(const ScrollBoxFace&) const = default;
+};
+void SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face);
 // Moves the view over the content by delta pixels in one direction
 // (positive: towards the end): every control in it moves by -delta on the
 // screen, where the controls' bounds, measured from the visible part, now
@@ -313,9 +353,8 @@ void ScrollView(ControlPeer* box, bool vertical, int delta);
 // A stopped timer that reports TimerTicked for the timer.
 TimerPeer* CreateTimer(TTimer* timer);
 // Starts a fresh period of the interval, the running one dropped; precise to
-// the millisecond, never coalesced.
-void StartTimer(TimerPeer* timer, int milliseconds);
-void StopTimer(TimerPeer* timer);
+// the millisecond, never coalesced. 0 (or less) stops the timer.
+void SetTimer(TimerPeer* timer, int milliseconds);
 // Stops it and lets it go (later, as DestroyPeer, while a handler runs).
 void DestroyTimer(TimerPeer* timer);
 
@@ -333,7 +372,7 @@ Size PictureSize(const PictureData& picture);
 }  // namespace platform
 
 // What a platform reports back. Each call comes from the event loop for a
-// control bound with BindPeer; the common code runs the program's handlers
+// control bound by CreatePeer; the common code runs the program's handlers
 // through the one dispatch, so no exception leaves these functions. A
 // handler may destroy the control: the platform touches the peer afterwards
 // only if it is still bound.

@@ -12,9 +12,7 @@ constexpr int kFrameWidth = 2;
 
 }  // namespace
 
-TScrollBox::TScrollBox(TComponent* owner)
-    : TWinControl(owner, platform::CreatePeer(platform::PeerKind::kScrollBox)) {
-  platform::SetScrollBoxFrame(Peer(), frame_);
+TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, platform::PeerKind::kScrollBox) {
   SetTabStop(false);
   SetBounds(0, 0, 185, 41);
   UpdateScrolling();
@@ -33,7 +31,6 @@ void TScrollBox::SetAutoScroll(bool autoScroll) {
 void TScrollBox::SetBorderStyle(TBorderStyle style) {
   borderStyle_ = style;
   frame_ = style == bsNone ? 0 : kFrameWidth;
-  platform::SetScrollBoxFrame(Peer(), frame_);
   UpdateScrolling();
 }
 
@@ -72,6 +69,7 @@ void TScrollBox::UpdateScrolling() {
   }
   updating_ = true;
   const int extent = platform::ScrollBarExtent(Peer());
+  barExtent_ = extent;
   // Showing one bar narrows the room of the other direction, and laying out
   // the children again may change the content: repeat until nothing moves.
   for (int pass = 0; pass < 3; ++pass) {
@@ -89,13 +87,13 @@ void TScrollBox::UpdateScrolling() {
     const int viewHeight = std::max(0, areaHeight - (horizontal ? extent : 0));
     view_[0] = viewWidth;
     view_[1] = viewHeight;
-    platform::PlaceScrollBoxParts(Peer(), {frame_, frame_, viewWidth, viewHeight},
-                                  {frame_, frame_ + viewHeight, viewWidth, extent}, horizontal,
-                                  {frame_ + viewWidth, frame_, extent, viewHeight}, vertical);
+    barShown_[0] = horizontal;
+    barShown_[1] = vertical;
     SyncClientSize();
     for (const bool direction : {false, true}) {
-      ScrollTo(direction, position_[direction]);
+      MoveView(direction, position_[direction]);
     }
+    UpdateFace();
     if (!autoScroll_ || (before[0] == ContentExtent(false) && before[1] == ContentExtent(true) &&
                          before[0] == range_[0] && before[1] == range_[1])) {
       break;
@@ -105,6 +103,11 @@ void TScrollBox::UpdateScrolling() {
 }
 
 void TScrollBox::ScrollTo(bool vertical, int position) {
+  MoveView(vertical, position);
+  UpdateFace();
+}
+
+void TScrollBox::MoveView(bool vertical, int position) {
   position = std::clamp(position, 0, MaxPosition(vertical));
   const int delta = position - position_[vertical];
   position_[vertical] = position;
@@ -117,8 +120,22 @@ void TScrollBox::ScrollTo(bool vertical, int position) {
     }
     platform::ScrollView(Peer(), vertical, delta);
   }
-  platform::SetScrollBar(Peer(), vertical, MaxPosition(vertical),
-                         std::max(1, VisibleSize(vertical)), position);
+}
+
+void TScrollBox::UpdateFace() {
+  platform::ScrollBoxFace face;
+  face.frame = frame_;
+  face.view = {frame_, frame_, view_[0], view_[1]};
+  face.bars[0].bounds = {frame_, frame_ + view_[1], view_[0], barExtent_};
+  face.bars[1].bounds = {frame_ + view_[0], frame_, barExtent_, view_[1]};
+  for (const bool vertical : {false, true}) {
+    platform::ScrollBoxFace::Bar& bar = face.bars[vertical];
+    bar.shown = barShown_[vertical];
+    bar.maximum = MaxPosition(vertical);
+    bar.page = std::max(1, VisibleSize(vertical));
+    bar.position = position_[vertical];
+  }
+  platform::SetScrollBoxFace(Peer(), face);
 }
 
 int TControlScrollBar::Range() const {

@@ -3,8 +3,7 @@
 
 namespace vcl {
 
-TShape::TShape(TComponent* owner)
-    : TControl(owner, platform::CreatePeer(platform::PeerKind::kShape)) {
+TShape::TShape(TComponent* owner) : TControl(owner, platform::PeerKind::kShape) {
   SetBounds(0, 0, 65, 65);
   pen_.OnChange = [this] { UpdateAppearance(); };
   brush_.OnChange = [this] { UpdateAppearance(); };

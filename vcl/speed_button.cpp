@@ -3,10 +3,9 @@
 
 namespace vcl {
 
-TSpeedButton::TSpeedButton(TComponent* owner)
-    : TControl(owner, platform::CreatePeer(platform::PeerKind::kSpeedButton)) {
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, platform::PeerKind::kSpeedButton) {
   SetBounds(0, 0, 23, 22);
-  glyph_.OnChange = [this] { UpdateGlyph(); };
+  glyph_.OnChange = [this] { UpdateFace(); };
   UpdateAppearance();
 }
 
@@ -18,20 +17,20 @@ void TSpeedButton::SetCaption(const std::string& caption) {
 
 void TSpeedButton::SetFlat(bool flat) {
   flat_ = flat;
-  platform::SetButtonFlat(Peer(), flat);
+  UpdateFace();
 }
 
 void TSpeedButton::SetNumGlyphs(int count) {
   numGlyphs_ = count;
-  UpdateGlyph();
+  UpdateFace();
 }
 
 std::string TSpeedButton::FallbackAccessibleName() const {
   return Hint().empty() ? caption_ : Hint();
 }
 
-void TSpeedButton::UpdateGlyph() {
-  platform::SetButtonGlyph(Peer(), glyph_.Data(), numGlyphs_);
+void TSpeedButton::UpdateFace() {
+  platform::SetButtonFace(Peer(), {flat_, glyph_.data_, numGlyphs_});
 }
 
 }  // namespace vcl

@@ -4,9 +4,7 @@
 namespace vcl {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), peer_(platform::CreateTimer(this)) {
-  if (enabled_ && interval_ > 0) {
-    platform::StartTimer(peer_, interval_);
-  }
+  platform::SetTimer(peer_, enabled_ ? interval_ : 0);
 }
 
 TTimer::~TTimer() {
@@ -19,10 +17,7 @@ void TTimer::SetInterval(int milliseconds) {
   }
   interval_ = milliseconds;
   if (enabled_) {
-    platform::StopTimer(peer_);
-    if (interval_ > 0) {
-      platform::StartTimer(peer_, interval_);
-    }
+    platform::SetTimer(peer_, interval_);
   }
 }
 
@@ -32,11 +27,7 @@ void TTimer::SetEnabled(bool enabled) {
     return;
   }
   enabled_ = enabled;
-  if (enabled_ && interval_ > 0) {
-    platform::StartTimer(peer_, interval_);
-  } else {
-    platform::StopTimer(peer_);
-  }
+  platform::SetTimer(peer_, enabled_ ? interval_ : 0);
 }
 
 }  // namespace vcl

@@ -29,7 +29,7 @@ std::vector<TWinControl*> TWinControl::TabList(const std::vector<TControl*>& con
   return list;
 }
 
-TWinControl::TWinControl(TComponent* owner, ControlPeer* peer) : TControl(owner, peer) {
+TWinControl::TWinControl(TComponent* owner, platform::PeerKind kind) : TControl(owner, kind) {
   windowed_ = true;
 }
 
@@ -64,7 +64,7 @@ void TWinControl::InsertControl(TControl* control) {
       ApplyTabOrder();
     }
   }
-  Restack(control);
+  Restack(control, true);
 }
 
 TWinControl* TWinControl::ChildWithOrder(int order) const {
@@ -100,7 +100,8 @@ void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
     }
     return control->InTabChain() ? control : nullptr;
   };
-  if (!windowed->InTabChain()) {
+  TForm* form = Window();
+  if (form == nullptr || !windowed->InTabChain()) {
     return;
   }
   const TWinControl* before = nullptr;
@@ -127,11 +128,43 @@ void TWinControl::LinkAtEndOfTabList(TWinControl* windowed) {
     }
     from = container;
   }
-  if (before == nullptr) {
+  // The one before is mostly the last of the ring.
+  std::vector<ControlPeer*>& ring = form->tabRing_;
+  const auto at =
+      before != nullptr ? std::find(ring.rbegin(), ring.rend(), before->peer_) : ring.rend();
+  if (at == ring.rend()) {
     ApplyTabOrder();
-  } else {
-    platform::LinkTabOrder(before->peer_, windowed->peer_);
+    return;
   }
+  ring.insert(at.base(), windowed->peer_);
+  platform::SetTabOrder(form->peer_, ring);
+}
+
+void TWinControl::LeaveTabRing(TControl* control) {
+  TForm* form = Window();
+  if (form == nullptr) {
+    return;
+  }
+  // A control that goes has no children left by now; one taken out may take
+  // a part of the chain with it.
+  if (control->windowed_ && !static_cast<TWinControl*>(control)->controls_.empty()) {
+    ApplyTabOrder();
+    return;
+  }
+  std::vector<ControlPeer*>& ring = form->tabRing_;
+  const auto at = std::find(ring.rbegin(), ring.rend(), control->peer_);
+  if (at != ring.rend()) {
+    ring.erase(std::next(at).base());
+    platform::SetTabOrder(form->peer_, ring);
+  }
+}
+
+TForm* TWinControl::Window() {
+  TWinControl* top = this;
+  while (top->parent_ != nullptr) {
+    top = top->parent_;
+  }
+  return dynamic_cast<TForm*>(top);
 }
 
 bool TWinControl::InTabChain() const {
@@ -140,28 +173,42 @@ bool TWinControl::InTabChain() const {
 
 void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), control), stacking_.end());
   if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
     windowed->tabOrder_ = -1;
   }
   // A windowed control that is being destroyed no longer casts as one, so the
   // siblings are numbered again whatever left: no gap stays in their orders.
   NumberTabList(TabList(controls_));
+  LeaveTabRing(control);
   ControlChanged(control);
 }
 
-void TWinControl::Restack(TControl* control) {
-  if (control->windowed_) {
-    platform::BringToFront(control->peer_);
+void TWinControl::Restack(TControl* control, bool placed) {
+  size_t index = stacking_.size();
+  if (!placed) {
+    const auto was = std::find(stacking_.begin(), stacking_.end(), control);
+    index = static_cast<size_t>(was - stacking_.begin());
+    stacking_.erase(was);
+  }
+  // A drawn control goes below the lowest windowed sibling.
+  auto at = stacking_.end();
+  if (!control->windowed_) {
+    at = std::find_if(stacking_.begin(), stacking_.end(),
+                      [](const TControl* sibling) { return sibling->windowed_; });
+  }
+  const auto to = static_cast<size_t>(at - stacking_.begin());
+  stacking_.insert(at, control);
+  // The platform put a control it placed on top of its siblings.
+  if (placed ? to + 1 == stacking_.size() : to == index) {
     return;
   }
-  // Below the lowest windowed sibling.
-  for (TControl* sibling : platform::ChildrenBottomUp(peer_)) {
-    if (sibling != control && sibling->windowed_ && sibling->parent_ == this) {
-      platform::StackUnder(control->peer_, sibling->peer_);
-      return;
-    }
+  std::vector<ControlPeer*> peers;
+  peers.reserve(stacking_.size());
+  for (const TControl* child : stacking_) {
+    peers.push_back(child->peer_);
   }
-  platform::BringToFront(control->peer_);
+  platform::SetStacking(peer_, peers);
 }
 
 void TWinControl::SetTabOrder(int tabOrder) {
@@ -179,36 +226,29 @@ void TWinControl::SetTabOrder(int tabOrder) {
 
 void TWinControl::SetTabStop(bool tabStop) {
   tabStop_ = tabStop;
-  ApplyFocusPolicy();
   ApplyTabOrder();
 }
 
-void TWinControl::ApplyFocusPolicy() {
-  // Containers never take the focus; the others keep taking it by a click.
-  if (AcceptsFocus()) {
-    platform::SetTabStop(peer_, tabStop_);
-  }
-}
-
 void TWinControl::ApplyTabOrder() {
-  TWinControl* top = this;
-  while (top->parent_ != nullptr) {
-    top = top->parent_;
+  TForm* form = Window();
+  if (form == nullptr) {
+    return;
   }
   // The platform's chain runs through the whole window: the tab lists of
   // all containers, depth first.
-  std::vector<ControlPeer*> chain;
+  std::vector<ControlPeer*> ring;
   std::function<void(const TWinControl*)> collect = [&](const TWinControl* container) {
     for (TWinControl* child : TabList(container->controls_)) {
       if (child->InTabChain()) {
-        chain.push_back(child->peer_);
+        ring.push_back(child->peer_);
       }
       collect(child);
     }
   };
-  collect(top);
-  for (size_t i = 1; i < chain.size(); ++i) {
-    platform::LinkTabOrder(chain[i - 1], chain[i]);
+  collect(form);
+  if (ring != form->tabRing_) {
+    form->tabRing_ = std::move(ring);
+    platform::SetTabOrder(form->peer_, form->tabRing_);
   }
 }
 
@@ -224,11 +264,7 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::FocusEntered() {
-  TWinControl* top = this;
-  while (top->parent_ != nullptr) {
-    top = top->parent_;
-  }
-  auto* form = dynamic_cast<TForm*>(top);
+  TForm* form = Window();
   if (form == nullptr || form == this) {
     return;
   }

@@ -10,9 +10,7 @@
 
 namespace vcl {
 
-ControlPeer::ControlPeer(platform::PeerKind kind)
-    : kind(kind),
-      tabStop(kind == platform::PeerKind::kEdit || kind == platform::PeerKind::kCheckBox) {}
+ControlPeer::ControlPeer(platform::PeerKind kind) : kind(kind) {}
 
 namespace {
 
@@ -106,13 +104,6 @@ void Detach(ControlPeer* peer) {
   }
 }
 
-void Unlink(ControlPeer* peer) {
-  peer->tabPrev->tabNext = peer->tabNext;
-  peer->tabNext->tabPrev = peer->tabPrev;
-  peer->tabNext = peer;
-  peer->tabPrev = peer;
-}
-
 void Delete(ControlPeer* peer) {
   Erase(S().peers, peer);
   Erase(S().windows, peer);
@@ -158,15 +149,32 @@ void Activate(ControlPeer* window) {
 }
 
 bool TakesTab(const ControlPeer* peer, const ControlPeer* window) {
-  return peer->control != nullptr && peer->tabStop && Shown(peer) && EnabledWithParents(peer) &&
+  return peer->control != nullptr && Shown(peer) && EnabledWithParents(peer) &&
          WindowOf(peer) == window;
+}
+
+// The window's ring from the control on, the control first; from one outside
+// the ring, the whole ring from its first control on.
+std::vector<ControlPeer*> RingFrom(const ControlPeer* window, const ControlPeer* from) {
+  std::vector<ControlPeer*> ring = window->tabRing;
+  const auto at = std::find(ring.begin(), ring.end(), from);
+  if (at != ring.end()) {
+    std::rotate(ring.begin(), at, ring.end());
+  }
+  return ring;
 }
 
 void MoveFocusAlongChain(bool forward) {
   ControlPeer* from = S().focus;
   ControlPeer* window = WindowOf(from);
-  for (ControlPeer* next = forward ? from->tabNext : from->tabPrev; next != from;
-       next = forward ? next->tabNext : next->tabPrev) {
+  std::vector<ControlPeer*> ring = RingFrom(window, from);
+  if (!ring.empty() && ring.front() == from) {
+    ring.erase(ring.begin());
+  }
+  if (!forward) {
+    std::reverse(ring.begin(), ring.end());
+  }
+  for (ControlPeer* next : ring) {
     if (TakesTab(next, window)) {
       window->savedFocus = next;
       FocusArrives(next);
@@ -230,20 +238,14 @@ void platform::ShowMessageBox(BoxKind kind, const std::string& caption, const st
 // ---------------------------------------------------------------------------
 // Every control
 
-ControlPeer* platform::CreatePeer(PeerKind kind) {
+ControlPeer* platform::CreatePeer(PeerKind kind, TControl* control) {
   auto* peer = new ControlPeer(kind);
+  peer->control = control;
   S().peers.push_back(peer);
   if (kind == PeerKind::kForm) {
     S().windows.push_back(peer);
   }
   return peer;
-}
-
-void platform::BindPeer(ControlPeer* peer, TControl* control) {
-  if (peer->control != nullptr) {
-    Violation("a peer bound twice");
-  }
-  peer->control = control;
 }
 
 void platform::DestroyPeer(ControlPeer* peer) {
@@ -255,7 +257,11 @@ void platform::DestroyPeer(ControlPeer* peer) {
   }
   peer->control = nullptr;
   Detach(peer);
-  Unlink(peer);
+  for (const ControlPeer* window : S().windows) {
+    if (std::find(window->tabRing.begin(), window->tabRing.end(), peer) != window->tabRing.end()) {
+      Violation("a peer destroyed in a window's Tab chain");
+    }
+  }
   State& s = S();
   if (s.focus != nullptr && Within(s.focus, peer)) {
     s.focus = nullptr;
@@ -362,50 +368,31 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
   }
 }
 
-void platform::BringToFront(ControlPeer* peer) {
-  std::vector<ControlPeer*>& siblings =
-      peer->parent != nullptr ? peer->parent->children : S().windows;
-  if (std::find(siblings.begin(), siblings.end(), peer) == siblings.end()) {
+void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
+  std::vector<ControlPeer*> sorted = bottomUp;
+  std::vector<ControlPeer*> children = parent->children;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(children.begin(), children.end());
+  if (sorted != children) {
+    Violation("SetStacking with other peers than the parent's children");
     return;
   }
-  Erase(siblings, peer);
-  siblings.push_back(peer);
-}
-
-void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  if (peer->parent == nullptr || sibling->parent != peer->parent || peer == sibling) {
-    Violation("StackUnder with a peer that is no sibling");
-    return;
-  }
-  std::vector<ControlPeer*>& siblings = peer->parent->children;
-  Erase(siblings, peer);
-  siblings.insert(std::find(siblings.begin(), siblings.end(), sibling), peer);
-}
-
-std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
-  std::vector<TControl*> controls;
-  for (const ControlPeer* child : parent->children) {
-    controls.push_back(child->control);
-  }
-  return controls;
+  parent->children = bottomUp;
 }
 
 // ---------------------------------------------------------------------------
 // Focus and the Tab key
 
-void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
-  peer->tabStop = tabStop;
-}
-
-void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
-  if (before == after || before->tabNext == after) {
-    return;
+void platform::SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring) {
+  for (const ControlPeer* peer : ring) {
+    if (WindowOf(peer) != form || peer->control == nullptr ||
+        (peer->kind != PeerKind::kEdit && peer->kind != PeerKind::kCheckBox) ||
+        std::count(ring.begin(), ring.end(), peer) != 1) {
+      Violation("a Tab chain with a control that is not once a focusable one of its window");
+      return;
+    }
   }
-  Unlink(after);
-  after->tabNext = before->tabNext;
-  after->tabPrev = before;
-  before->tabNext->tabPrev = after;
-  before->tabNext = after;
+  form->tabRing = ring;
 }
 
 void platform::SetFocus(ControlPeer* peer) {
@@ -448,15 +435,24 @@ void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
 
 void platform::ShowWindow(ControlPeer* form) {
   form->visible = true;
-  BringToFront(form);
+  Erase(S().windows, form);
+  S().windows.push_back(form);
   Activate(form);
 }
 
-void platform::ModalBegin(ControlPeer* form) {
-  form->modal = true;
-  form->modalQuit = false;
-  form->activeBeforeModal = S().active;
-  S().modal.push_back(form);
+void platform::SetModal(ControlPeer* form, bool modal) {
+  form->modal = modal;
+  if (modal) {
+    form->modalQuit = false;
+    form->activeBeforeModal = S().active;
+    S().modal.push_back(form);
+    return;
+  }
+  Erase(S().modal, form);
+  ControlPeer* previous = std::exchange(form->activeBeforeModal, nullptr);
+  if (previous != nullptr && Shown(previous)) {
+    Activate(previous);
+  }
 }
 
 void platform::ModalRun(ControlPeer* form) {
@@ -467,15 +463,6 @@ void platform::ModalRun(ControlPeer* form) {
 
 void platform::ModalQuit(ControlPeer* form) {
   form->modalQuit = true;
-}
-
-void platform::ModalEnd(ControlPeer* form) {
-  form->modal = false;
-  Erase(S().modal, form);
-  ControlPeer* previous = std::exchange(form->activeBeforeModal, nullptr);
-  if (previous != nullptr && Shown(previous)) {
-    Activate(previous);
-  }
 }
 
 void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline, bool) {
@@ -493,12 +480,8 @@ Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   return {static_cast<int>(characters) * std::max(1, em / 2), em + em / 4};
 }
 
-void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
-  panel->bevel = bevel;
-}
-
-void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  panel->statusBar = statusBar;
+void platform::SetPanelFace(ControlPeer* panel, const PanelFace& face) {
+  panel->panel = face;
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {
@@ -509,29 +492,12 @@ std::string platform::EditText(const ControlPeer* edit) {
   return edit->text;
 }
 
-void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
-  edit->maxLength = maxLength;
-}
-
-void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
-  edit->readOnly = readOnly;
+void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
+  edit->edit = face;
 }
 
 void platform::SetEditCaret(ControlPeer* edit, int position) {
   edit->caret = std::clamp(position, 0, static_cast<int>(edit->text.size()));
-}
-
-void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
-                            TBevelCut outer, TBevelCut inner) {
-  edit->editBorder = border;
-  edit->bevelKind = kind;
-  edit->bevelOuter = outer;
-  edit->bevelInner = inner;
-}
-
-void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
-  edit->marginLeft = left;
-  edit->marginRight = right;
 }
 
 bool platform::CheckBoxChecked(const ControlPeer* box) {
@@ -546,13 +512,8 @@ void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
   PlatformEvents::Clicked(box->control);
 }
 
-void platform::SetButtonFlat(ControlPeer* button, bool flat) {
-  button->flat = flat;
-}
-
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
-  button->glyph = strip;
-  button->glyphCount = count;
+void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
+  button->button = face;
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
@@ -567,26 +528,12 @@ void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor
   shape->brushColor = brushColor;
 }
 
-void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
-  box->frame = width;
-}
-
 int platform::ScrollBarExtent(const ControlPeer*) {
   return S().barExtent;
 }
 
-void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                                   bool horizontalShown, const Rect& verticalBar,
-                                   bool verticalShown) {
-  box->view = view;
-  box->barBounds[0] = horizontalBar;
-  box->barBounds[1] = verticalBar;
-  box->barShown[0] = horizontalShown;
-  box->barShown[1] = verticalShown;
-}
-
-void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  box->bars[vertical] = {maximum, page, position};
+void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
+  box->scrollBox = face;
 }
 
 void platform::ScrollView(ControlPeer* box, bool vertical, int delta) {
@@ -602,19 +549,14 @@ TimerPeer* platform::CreateTimer(TTimer* timer) {
   return peer;
 }
 
-void platform::StartTimer(TimerPeer* timer, int milliseconds) {
-  if (milliseconds <= 0) {
-    Violation("a timer started with no interval");
+void platform::SetTimer(TimerPeer* timer, int milliseconds) {
+  timer->running = milliseconds > 0;
+  if (!timer->running) {
     return;
   }
-  timer->running = true;
   timer->interval = milliseconds;
   timer->due = S().now + milliseconds;
   timer->started = ++S().starts;
-}
-
-void platform::StopTimer(TimerPeer* timer) {
-  timer->running = false;
 }
 
 void platform::DestroyTimer(TimerPeer* timer) {
@@ -699,17 +641,23 @@ ControlPeer* PeerOf(const vcl::TControl* control) {
   return control->Peer();
 }
 
+std::vector<vcl::TControl*> ChildrenBottomUp(const vcl::TControl* parent) {
+  std::vector<vcl::TControl*> controls;
+  for (const ControlPeer* child : PeerOf(parent)->children) {
+    controls.push_back(child->control);
+  }
+  return controls;
+}
+
 std::vector<vcl::TControl*> TabChain(const vcl::TControl* from) {
   std::vector<vcl::TControl*> chain;
-  const ControlPeer* start = from->Peer();
-  const ControlPeer* window = vcl::WindowOf(start);
-  const ControlPeer* peer = start;
-  do {
-    if (peer->control != nullptr && peer->tabStop && vcl::WindowOf(peer) == window) {
-      chain.push_back(peer->control);
-    }
-    peer = peer->tabNext;
-  } while (peer != start);
+  const ControlPeer* window = vcl::WindowOf(from->Peer());
+  if (window == nullptr) {
+    return chain;
+  }
+  for (const ControlPeer* peer : vcl::RingFrom(window, from->Peer())) {
+    chain.push_back(peer->control);
+  }
   return chain;
 }
 
@@ -779,7 +727,7 @@ bool TurnWheel(vcl::TControl* control, int horizontal, int vertical) {
 
 void MoveScrollBar(vcl::TScrollBox* box, bool vertical, int position) {
   ControlPeer* peer = box->Peer();
-  vcl::ScrollBarState& bar = peer->bars[vertical];
+  vcl::platform::ScrollBoxFace::Bar& bar = peer->scrollBox.bars[vertical];
   // The user moves a bar within its range.
   bar.position = std::clamp(position, 0, bar.maximum);
   PlatformEvents::ScrollBarMoved(box, vertical, bar.position);

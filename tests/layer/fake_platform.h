@@ -11,9 +11,9 @@
 //   top of its new siblings, hidden. Bounds are what the control set; a
 //   scroll box's children are measured from the visible part of its content.
 //   Resized is reported only when the test resizes a window.
-// - The Tab chain holds only what the common code linked (LinkTabOrder moves
-//   `after` right behind `before` in a ring); Tab passes controls without a
-//   tab stop, hidden or disabled ones.
+// - A window's Tab chain is the ring the common code gave it last; Tab
+//   passes hidden or disabled controls, and from a control outside the ring
+//   goes to its first (Shift+Tab: its last) control.
 // - A window takes the focus it was given when it is shown (activated).
 // - Nothing happens by itself: a loop (RunEventLoop, ModalRun) runs the
 //   actions the test posted, in order, until it is told to end: ModalQuit
@@ -47,12 +47,6 @@ struct Look {
   bool parentColor = false;
 };
 
-struct ScrollBarState {
-  int maximum = 0;
-  int page = 0;
-  int position = 0;
-};
-
 class ControlPeer {
  public:
   explicit ControlPeer(platform::PeerKind kind);
@@ -73,11 +67,8 @@ class ControlPeer {
   std::string toolTip;
   std::string accessibleName;
 
-  // Focus: the windowed kinds that take it have a tab stop until told not
-  // to; the ring of the Tab chain holds the peer alone until linked.
-  bool tabStop = false;
-  ControlPeer* tabNext = this;
-  ControlPeer* tabPrev = this;
+  // A window: the controls Tab reaches, in order (SetTabOrder).
+  std::vector<ControlPeer*> tabRing;
 
   // Every text a kind holds: caption, label, edit, check box, button.
   std::string text;
@@ -94,29 +85,19 @@ class ControlPeer {
   ControlPeer* activeBeforeModal = nullptr;
 
   // A panel.
-  TBevelCut bevel = bvNone;
-  bool statusBar = false;
+  platform::PanelFace panel;
   std::vector<std::vector<std::string>> announcements;
 
   // An edit box.
-  int maxLength = 0;
-  bool readOnly = false;
+  platform::EditFace edit;
   // Where the caret stands, in bytes of the text.
   int caret = 0;
-  TBorderStyle editBorder = bsSingle;
-  TBevelKind bevelKind = bkNone;
-  TBevelCut bevelOuter = bvNone;
-  TBevelCut bevelInner = bvNone;
-  int marginLeft = 0;
-  int marginRight = 0;
 
   // A check box.
   bool checked = false;
 
   // A speed button.
-  bool flat = false;
-  const PictureData* glyph = nullptr;
-  int glyphCount = 0;
+  platform::ButtonFace button;
 
   // An image.
   const PictureData* picture = nullptr;
@@ -127,14 +108,9 @@ class ControlPeer {
   int penWidth = 0;
   TColor brushColor = 0;
 
-  // A scroll box: its frame, its parts as last placed, its bars as last set
-  // (index 0 the horizontal one, 1 the vertical one), and how far the view
-  // has moved over the content where the platform moves it as a whole.
-  int frame = 0;
-  platform::Rect view;
-  platform::Rect barBounds[2];
-  bool barShown[2] = {false, false};
-  ScrollBarState bars[2];
+  // A scroll box: its face as last handed over, and how far the view has
+  // moved over the content where the platform moves it as a whole.
+  platform::ScrollBoxFace scrollBox;
   int scrolled[2] = {0, 0};
 };
 
@@ -182,7 +158,7 @@ int LiveTimers();
 // Peers destroyed while a handler ran, waiting for the loop.
 int PendingDeletions();
 // What the common code did against the contracts of platform.h, one line
-// each (a peer destroyed with children in it, a peer bound twice, ...).
+// each (a peer destroyed with children in it or twice, ...).
 std::vector<std::string> TakeViolations();
 
 // Settings of the platform, kept until Reset.
@@ -195,8 +171,12 @@ void AddPicture(const std::string& path, int width, int height);
 
 // What the platform holds.
 vcl::ControlPeer* PeerOf(const vcl::TControl* control);
-// The controls of the Tab chain from the control on, once round: those of
-// its window with a tab stop, as Tab would reach them were all shown.
+// The controls in the parent's client area from the bottom of the stacking
+// order to the top.
+std::vector<vcl::TControl*> ChildrenBottomUp(const vcl::TControl* parent);
+// The controls of its window's Tab chain from the control on, once round, as
+// Tab would reach them were all shown (from one outside the chain, the whole
+// chain from its start).
 std::vector<vcl::TControl*> TabChain(const vcl::TControl* from);
 // The control holding the keyboard focus, null for none.
 vcl::TControl* FocusedControl();

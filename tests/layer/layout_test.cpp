@@ -187,10 +187,6 @@ TEST_F(LayerLayoutTest, ControlsInAnAlignedPanelFollowItsSizeAndALabelKeepsItsLe
   EXPECT_EQ(header->Width(), 25 * 16);
 }
 
-std::vector<TControl*> Stacking(TWinControl* parent) {
-  return platform::ChildrenBottomUp(fake::PeerOf(parent));
-}
-
 // Drawn controls are painted on their parent, so every windowed control lies
 // above them; among their own kind the newest or raised one is on top.
 TEST_F(LayerLayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopOfItsKind) {
@@ -200,16 +196,24 @@ TEST_F(LayerLayoutTest, WindowedControlsLieAboveDrawnOnesAndARaisedControlOnTopO
   auto* under = Place<TLabel>(panel, 0, 0, 0, 0);
   auto* card = Place<TPanel>(panel, 0, 30, 100, 40);
   auto* over = Place<TLabel>(panel, 0, 0, 0, 0);
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{under, over, edit, card}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, edit, card}));
 
   under->BringToFront();
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{over, under, edit, card}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{over, under, edit, card}));
   edit->BringToFront();
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{over, under, card, edit}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{over, under, card, edit}));
   // Placed elsewhere and back, a control comes on top of its kind again.
   over->SetParent(&form);
   over->SetParent(panel);
-  EXPECT_EQ(Stacking(panel), (std::vector<TControl*>{under, over, card, edit}));
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, card, edit}));
+  // One that goes leaves the others as they lie; a new drawn one still goes
+  // below every windowed one, and raising the top one changes nothing.
+  delete card;
+  auto* last = Place<TLabel>(panel, 0, 0, 0, 0);
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, last, edit}));
+  edit->BringToFront();
+  last->BringToFront();
+  EXPECT_EQ(fake::ChildrenBottomUp(panel), (std::vector<TControl*>{under, over, last, edit}));
 }
 
 TEST_F(LayerLayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) {
@@ -256,6 +260,29 @@ TEST_F(LayerLayoutTest, FontAndColourComeFromTheParentUntilTheControlHasItsOwn) 
   EXPECT_TRUE(look.parentColor);
 }
 
+// Each change of a kind's own state hands the platform the whole of it, the
+// parts changed before included.
+TEST_F(LayerLayoutTest, AnEditAndAPanelHandTheirWholeFaceWithEachChange) {
+  TestForm form;
+  auto* edit = Place<TEdit>(&form, 0, 0, 60, 21);
+  const ControlPeer* peer = fake::PeerOf(edit);
+  EXPECT_EQ(peer->edit, platform::EditFace{}) << "the platform's margins until some are set";
+  edit->SetMaxLength(9);
+  edit->SetBorderStyle(bsNone);
+  edit->SetBevelKind(bkSoft);
+  edit->SetBevelOuter(bvRaised);
+  edit->SetBevelInner(bvLowered);
+  edit->SetMargins(3, 4);
+  edit->SetReadOnly(true);
+  EXPECT_EQ(peer->edit, (platform::EditFace{9, true, bsNone, bkSoft, bvRaised, bvLowered, 3, 4}));
+
+  auto* panel = Place<TPanel>(&form, 0, 30, 60, 21);
+  panel->SetStatusBar(true);
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(clMoneyGreen);
+  EXPECT_EQ(fake::PeerOf(panel)->panel, (platform::PanelFace{bvNone, true}));
+}
+
 TEST_F(LayerLayoutTest, ASpeedButtonTakesItsGlyphFromThePlatformAndIsNamedByItsHintOrCaption) {
   fake::AddPicture(":/pictures/exit_glyph.png", 46, 23);
   TestForm form;
@@ -265,15 +292,18 @@ TEST_F(LayerLayoutTest, ASpeedButtonTakesItsGlyphFromThePlatformAndIsNamedByItsH
   button->SetNumGlyphs(2);
   EXPECT_EQ(button->Glyph()->Width(), 46);
   EXPECT_EQ(button->Glyph()->Height(), 23);
-  EXPECT_EQ(peer->glyph, button->Glyph()->Data());
-  EXPECT_EQ(peer->glyphCount, 2);
+  EXPECT_EQ(peer->button.glyph.get(), button->Glyph()->Data());
+  EXPECT_EQ(peer->button.glyphCount, 2);
   try {
     button->Glyph()->LoadFromFile(":/pictures/missing.png");
     ADD_FAILURE() << "no error for a missing picture";
   } catch (const Exception& error) {
     EXPECT_STREQ(error.what(), "Cannot open file \":/pictures/missing.png\"");
   }
-  EXPECT_EQ(peer->glyph, button->Glyph()->Data()) << "the glyph stays";
+  EXPECT_EQ(peer->button.glyph.get(), button->Glyph()->Data()) << "the glyph stays";
+  button->SetFlat(false);
+  EXPECT_EQ(peer->button,
+            (platform::ButtonFace{false, platform::LoadPicture(":/pictures/exit_glyph.png"), 2}));
   auto* image = Place<TImage>(&form, 30, 0, 46, 23);
   image->Picture()->Assign(*button->Glyph());
   EXPECT_EQ(fake::PeerOf(image)->picture, button->Glyph()->Data());

@@ -32,8 +32,10 @@ class LayerScrollBoxTest : public layertest::LayerTest {
                          y - box->VertScrollBar()->Position(), 260, 100);
   }
 
-  bool BarShown(bool vertical) const { return fake::PeerOf(box)->barShown[vertical]; }
-  const ScrollBarState& Bar(bool vertical) const { return fake::PeerOf(box)->bars[vertical]; }
+  bool BarShown(bool vertical) const { return Bar(vertical).shown; }
+  const platform::ScrollBoxFace::Bar& Bar(bool vertical) const {
+    return fake::PeerOf(box)->scrollBox.bars[vertical];
+  }
 
   TestForm* form = nullptr;
   TScrollBox* box = nullptr;
@@ -71,12 +73,12 @@ TEST_F(LayerScrollBoxTest, ABarAppearsWhereTheContentReachesBeyondTheView) {
     EXPECT_EQ(box->ClientWidth(), width);
     EXPECT_EQ(box->ClientHeight(), height);
     const ControlPeer* peer = fake::PeerOf(box);
-    EXPECT_EQ(peer->view, (platform::Rect{0, 0, width, height}));
+    EXPECT_EQ(peer->scrollBox.view, (platform::Rect{0, 0, width, height}));
     if (c.vertical) {
-      EXPECT_EQ(peer->barBounds[1], (platform::Rect{width, 0, kBar, height}));
+      EXPECT_EQ(peer->scrollBox.bars[1].bounds, (platform::Rect{width, 0, kBar, height}));
     }
     if (c.horizontal) {
-      EXPECT_EQ(peer->barBounds[0], (platform::Rect{0, height, width, kBar}));
+      EXPECT_EQ(peer->scrollBox.bars[0].bounds, (platform::Rect{0, height, width, kBar}));
     }
     delete card;
     EXPECT_FALSE(BarShown(false));
@@ -177,8 +179,8 @@ TEST_F(LayerScrollBoxTest, TheWheelAndTheBarScrollTheViewAndOnlyTheBox) {
 
 TEST_F(LayerScrollBoxTest, TheFrameNarrowsTheViewAndTheBoxFollowsItsOwnSize) {
   box->SetBorderStyle(bsSingle);
-  EXPECT_EQ(fake::PeerOf(box)->frame, 2);
-  EXPECT_EQ(fake::PeerOf(box)->view, (platform::Rect{2, 2, 844, 553}));
+  EXPECT_EQ(fake::PeerOf(box)->scrollBox.frame, 2);
+  EXPECT_EQ(fake::PeerOf(box)->scrollBox.view, (platform::Rect{2, 2, 844, 553}));
   EXPECT_EQ(box->ClientWidth(), 844);
   Card(20, 450);
   EXPECT_FALSE(BarShown(true));

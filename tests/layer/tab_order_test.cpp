@@ -126,6 +126,43 @@ TEST_F(LayerTabOrderTest, ThePlatformsChainRunsThroughTheWholeWindowDepthFirst) 
                                     expected[5]}));
 }
 
+// What leaves the window leaves its chain at once, whatever it takes with it
+// (a destroyed control still in the chain is a violation of the fake), and
+// what comes back takes its place again.
+TEST_F(LayerTabOrderTest, TheChainLosesWhatLeavesTheWindowAndTakesBackWhatReturns) {
+  TestForm form;
+  TEdit* first = Place<TEdit>(&form, 10, 10, 57, 21);
+  auto* card = Place<TPanel>(&form, 0, 40, 200, 40);
+  TEdit* inCard = Place<TEdit>(card, 5, 5, 60, 21);
+  auto* box = Place<TCheckBox>(card, 80, 5, 97, 17);
+  TEdit* last = Place<TEdit>(&form, 100, 10, 57, 21);
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, inCard, box, last}));
+
+  inCard->SetTabStop(false);
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, box, last}));
+  inCard->SetTabStop(true);
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, inCard, box, last}));
+
+  card->SetParent(nullptr);
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, last}));
+  EXPECT_EQ(fake::TabChain(inCard), std::vector<TControl*>{}) << "a card in no window has none";
+  TestForm other;
+  card->SetParent(&other);
+  EXPECT_EQ(fake::TabChain(inCard), (std::vector<TControl*>{inCard, box}));
+  card->SetParent(&form);
+  card->SetTabOrder(1);
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, inCard, box, last}));
+
+  delete box;
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, inCard, last}));
+  delete last;
+  EXPECT_EQ(fake::TabChain(first), (std::vector<TControl*>{first, inCard}));
+  // The window goes with its controls: none of them is left in a chain.
+  auto* doomed = new TestForm(nullptr);
+  Place<TEdit>(Place<TPanel>(doomed, 0, 0, 100, 40), 5, 5, 60, 21);
+  delete doomed;
+}
+
 TEST_F(LayerTabOrderTest, TabMovesTheFocusAlongTheChainWithOnExitAndOnEnter) {
   TestForm form;
   form.SetClientWidth(300);
@@ -167,9 +204,17 @@ TEST_F(LayerTabOrderTest, TabMovesTheFocusAlongTheChainWithOnExitAndOnEnter) {
   EXPECT_TRUE(fake::PressKey(VK_TAB));
   EXPECT_EQ(fake::FocusedControl(), passed);
   EXPECT_EQ(log, (std::vector<std::string>{"exit third", "enter passed"}));
+  // From the box Tab passes, Tab goes into the chain.
+  passed->OnKeyDown = nullptr;
+  EXPECT_TRUE(fake::PressKey(VK_TAB));
+  EXPECT_EQ(fake::FocusedControl(), third);
+  EXPECT_TRUE(fake::Click(passed));
+  EXPECT_TRUE(fake::PressKey(VK_TAB, ssShift));
+  EXPECT_EQ(fake::FocusedControl(), second);
 
   // A destroyed box is no longer the window's entered control: the next
   // one entered raises no OnExit for it.
+  EXPECT_TRUE(fake::Click(passed));
   log.clear();
   delete passed;
   second->SetFocus();

@@ -370,12 +370,12 @@ TimerPeer* platform::CreateTimer(TTimer* timer) {
   return new TimerPeer(timer);
 }
 
-void platform::StartTimer(TimerPeer* timer, int milliseconds) {
-  timer->start(milliseconds);
-}
-
-void platform::StopTimer(TimerPeer* timer) {
-  timer->stop();
+void platform::SetTimer(TimerPeer* timer, int milliseconds) {
+  if (milliseconds > 0) {
+    timer->start(milliseconds);
+  } else {
+    timer->stop();
+  }
 }
 
 void platform::DestroyTimer(TimerPeer* timer) {

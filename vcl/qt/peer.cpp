@@ -13,6 +13,7 @@
 
 #include "picture_file.h"
 #include "platform.h"
+#include "stacking.h"
 #include "toolkit.h"
 #include "widgets.h"
 
@@ -88,33 +89,39 @@ TControl* ControlOf(const QWidget* widget) {
   return peer != nullptr ? peer->control : nullptr;
 }
 
-ControlPeer* platform::CreatePeer(PeerKind kind) {
+namespace {
+
+ControlPeer* NewPeer(platform::PeerKind kind) {
   switch (kind) {
-    case PeerKind::kForm:
+    case platform::PeerKind::kForm:
       return new FormWidget;
-    case PeerKind::kPanel:
+    case platform::PeerKind::kPanel:
       return new PanelWidget;
-    case PeerKind::kLabel:
+    case platform::PeerKind::kLabel:
       return new LabelWidget;
-    case PeerKind::kEdit:
+    case platform::PeerKind::kEdit:
       return new EditWidget;
-    case PeerKind::kCheckBox:
+    case platform::PeerKind::kCheckBox:
       return new CheckBoxWidget;
-    case PeerKind::kSpeedButton:
+    case platform::PeerKind::kSpeedButton:
       return new SpeedButtonWidget;
-    case PeerKind::kImage:
+    case platform::PeerKind::kImage:
       return new ImageWidget;
-    case PeerKind::kShape:
+    case platform::PeerKind::kShape:
       return new ShapeWidget;
-    case PeerKind::kScrollBox:
+    case platform::PeerKind::kScrollBox:
       return new ScrollBoxWidget;
   }
   return nullptr;
 }
 
-void platform::BindPeer(ControlPeer* peer, TControl* control) {
+}  // namespace
+
+ControlPeer* platform::CreatePeer(PeerKind kind, TControl* control) {
+  ControlPeer* peer = NewPeer(kind);
   peer->control = control;
   peer->widget->installEventFilter(ControlEvents::Instance());
+  return peer;
 }
 
 void platform::DestroyPeer(ControlPeer* peer) {
@@ -232,43 +239,51 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
   return FromQString(peer->widget->accessibleName());
 }
 
-void platform::BringToFront(ControlPeer* peer) {
-  if (peer->scrolled != nullptr) {
-    peer->scrolled->Raise(peer->widget);
-  } else {
-    peer->widget->raise();
-  }
-}
-
-void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  if (peer->scrolled != nullptr) {
-    peer->scrolled->StackUnder(peer->widget, sibling->widget);
-  } else {
-    peer->widget->stackUnder(sibling->widget);
-  }
-}
-
-std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
+void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
   // Qt keeps the children in stacking order, the lowest first.
   const QList<QWidget*> widgets =
       parent->client != parent->view
           ? static_cast<const ScrollBoxWidget*>(parent)->content->Widgets()
           : parent->client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-  std::vector<TControl*> controls;
-  for (const QWidget* widget : widgets) {
-    if (TControl* control = ControlOf(widget)) {
-      controls.push_back(control);
+  std::vector<ControlPeer*> now;
+  for (QWidget* widget : widgets) {
+    if (auto* peer = dynamic_cast<ControlPeer*>(widget);
+        peer != nullptr && peer->control != nullptr) {
+      now.push_back(peer);
     }
   }
-  return controls;
+  for (const StackMove& move : StackMoves(now, bottomUp)) {
+    QWidget* widget = move.peer->widget;
+    if (move.above == nullptr) {
+      if (move.peer->scrolled != nullptr) {
+        move.peer->scrolled->Raise(widget);
+      } else {
+        widget->raise();
+      }
+    } else if (move.peer->scrolled != nullptr) {
+      move.peer->scrolled->StackUnder(widget, move.above->widget);
+    } else {
+      widget->stackUnder(move.above->widget);
+    }
+  }
 }
 
-void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
-  peer->widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-}
-
-void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
-  QWidget::setTabOrder(before->widget, after->widget);
+void platform::SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring) {
+  // Mostly a control joins the chain at its end, or leaves it there: only
+  // what follows the part that stays is linked anew.
+  std::vector<ControlPeer*>& linked = Form(form)->tabRing;
+  const size_t kept = static_cast<size_t>(
+      std::mismatch(linked.begin(), linked.end(), ring.begin(), ring.end()).first - linked.begin());
+  for (size_t i = kept; i < linked.size(); ++i) {
+    linked[i]->widget->setFocusPolicy(Qt::ClickFocus);
+  }
+  for (size_t i = kept; i < ring.size(); ++i) {
+    ring[i]->widget->setFocusPolicy(Qt::StrongFocus);
+    if (i > 0) {
+      QWidget::setTabOrder(ring[i - 1]->widget, ring[i]->widget);
+    }
+  }
+  linked = ring;
 }
 
 void platform::SetFocus(ControlPeer* peer) {
@@ -328,11 +343,21 @@ void platform::ShowWindow(ControlPeer* form) {
   widget->activateWindow();
 }
 
-void platform::ModalBegin(ControlPeer* form) {
+void platform::SetModal(ControlPeer* form, bool modal) {
   FormWidget* widget = Form(form);
-  widget->activeBefore = QApplication::activeWindow();
-  widget->modalLoop = std::make_unique<QEventLoop>();
-  widget->setWindowModality(Qt::ApplicationModal);
+  if (modal) {
+    widget->activeBefore = QApplication::activeWindow();
+    widget->modalLoop = std::make_unique<QEventLoop>();
+    widget->setWindowModality(Qt::ApplicationModal);
+    return;
+  }
+  widget->modalLoop.reset();
+  widget->setWindowModality(Qt::NonModal);
+  const QPointer<QWidget> previous = widget->activeBefore;
+  widget->activeBefore = nullptr;
+  if (!previous.isNull() && previous->isVisible()) {
+    previous->activateWindow();
+  }
 }
 
 void platform::ModalRun(ControlPeer* form) {
@@ -342,17 +367,6 @@ void platform::ModalRun(ControlPeer* form) {
 void platform::ModalQuit(ControlPeer* form) {
   if (Form(form)->modalLoop != nullptr) {
     Form(form)->modalLoop->quit();
-  }
-}
-
-void platform::ModalEnd(ControlPeer* form) {
-  FormWidget* widget = Form(form);
-  widget->modalLoop.reset();
-  widget->setWindowModality(Qt::NonModal);
-  const QPointer<QWidget> previous = widget->activeBefore;
-  widget->activeBefore = nullptr;
-  if (!previous.isNull() && previous->isVisible()) {
-    previous->activateWindow();
   }
 }
 
@@ -378,26 +392,15 @@ platform::Size platform::TextSize(const ControlPeer* peer, const std::string& te
   return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
 
-void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
+void platform::SetPanelFace(ControlPeer* panel, const PanelFace& face) {
   auto* widget = static_cast<PanelWidget*>(panel);
-  widget->bevel = bevel;
+  widget->bevel = face.bevel;
+  widget->statusBar = face.statusBar;
   widget->update();
-}
-
-void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  static_cast<PanelWidget*>(panel)->statusBar = statusBar;
 }
 
 std::string platform::EditText(const ControlPeer* edit) {
   return FromQString(static_cast<const EditWidget*>(edit)->text());
-}
-
-void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
-  static_cast<EditWidget*>(edit)->SetLimit(maxLength);
-}
-
-void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
-  static_cast<EditWidget*>(edit)->setReadOnly(readOnly);
 }
 
 void platform::SetEditCaret(ControlPeer* edit, int position) {
@@ -405,20 +408,27 @@ void platform::SetEditCaret(ControlPeer* edit, int position) {
   static_cast<EditWidget*>(edit)->setCursorPosition(std::max(0, position));
 }
 
-void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
-                            TBevelCut outer, TBevelCut inner) {
+void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
   auto* box = static_cast<EditWidget*>(edit);
-  box->setFrame(border != bsNone);
-  box->SetBevel(kind, outer, inner);
-}
-
-void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
+  box->SetLimit(face.maxLength);
+  if (box->isReadOnly() != face.readOnly) {
+    box->setReadOnly(face.readOnly);
+  }
+  if (box->hasFrame() != (face.border != bsNone)) {
+    box->setFrame(face.border != bsNone);
+  }
+  box->SetBevel(face.bevelKind, face.bevelOuter, face.bevelInner);
   // Qt's line edit keeps a margin of its own inside the text margins; the
   // margins asked for are the whole space between the bevel and the text,
   // so that margin is taken off them.
   constexpr int kLineEditMargin = 2;
-  static_cast<EditWidget*>(edit)->setTextMargins(left - kLineEditMargin, 0, right - kLineEditMargin,
-                                                 0);
+  const QMargins margins =
+      face.marginLeft < 0 && face.marginRight < 0
+          ? QMargins()
+          : QMargins(face.marginLeft - kLineEditMargin, 0, face.marginRight - kLineEditMargin, 0);
+  if (box->textMargins() != margins) {
+    box->setTextMargins(margins);
+  }
 }
 
 bool platform::CheckBoxChecked(const ControlPeer* box) {
@@ -427,10 +437,6 @@ bool platform::CheckBoxChecked(const ControlPeer* box) {
 
 void platform::SetCheckBoxChecked(ControlPeer* box, bool checked) {
   static_cast<CheckBoxWidget*>(box)->setChecked(checked);
-}
-
-void platform::SetButtonFlat(ControlPeer* button, bool flat) {
-  static_cast<SpeedButtonWidget*>(button)->SetFlat(flat);
 }
 
 QPixmap qt::GlyphAt(const PictureData* strip, int count, qreal scale) {
@@ -444,8 +450,10 @@ QPixmap qt::PictureAtScale(const PictureData* picture, qreal scale) {
   return picture != nullptr ? AtScreenScale(PictureAt(*picture, scale), 1, scale) : QPixmap();
 }
 
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
-  static_cast<SpeedButtonWidget*>(button)->SetGlyph(strip, count);
+void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
+  auto* widget = static_cast<SpeedButtonWidget*>(button);
+  widget->SetFlat(face.flat);
+  widget->SetGlyph(face.glyph, face.glyphCount);
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
@@ -462,48 +470,43 @@ void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor
   widget->update();
 }
 
-void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
-  auto* widget = static_cast<ScrollBoxWidget*>(box);
-  widget->frame = width;
-  widget->update();
-}
-
 int platform::ScrollBarExtent(const ControlPeer* box) {
   const auto* widget = static_cast<const ScrollBoxWidget*>(box);
   return widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget->bars[1]);
 }
 
-void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                                   bool horizontalShown, const Rect& verticalBar,
-                                   bool verticalShown) {
+void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
   auto* widget = static_cast<ScrollBoxWidget*>(box);
+  if (widget->frame != face.frame) {
+    widget->frame = face.frame;
+    widget->update();
+  }
   const auto rect = [](const Rect& r) { return QRect(r.left, r.top, r.width, r.height); };
-  widget->viewport->setGeometry(rect(view));
-  widget->bars[1]->setGeometry(rect(verticalBar));
-  widget->bars[0]->setGeometry(rect(horizontalBar));
-  widget->bars[1]->setVisible(verticalShown);
-  widget->bars[0]->setVisible(horizontalShown);
-}
-
-void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  auto* widget = static_cast<ScrollBoxWidget*>(box);
-  QScrollBar* bar = widget->bars[vertical];
-  {
-    const QSignalBlocker blocker(bar);
-    bar->setRange(0, maximum);
-    bar->setPageStep(page);
-    bar->setValue(position);
+  widget->viewport->setGeometry(rect(face.view));
+  widget->bars[1]->setGeometry(rect(face.bars[1].bounds));
+  widget->bars[0]->setGeometry(rect(face.bars[0].bounds));
+  widget->bars[1]->setVisible(face.bars[1].shown);
+  widget->bars[0]->setVisible(face.bars[0].shown);
+  for (const bool vertical : {false, true}) {
+    const ScrollBoxFace::Bar& wanted = face.bars[vertical];
+    QScrollBar* bar = widget->bars[vertical];
+    {
+      const QSignalBlocker blocker(bar);
+      bar->setRange(0, wanted.maximum);
+      bar->setPageStep(wanted.page);
+      bar->setValue(wanted.position);
+    }
+    // The content spans the range, and at least the view.
+    QRect content = widget->content->geometry();
+    const int extent = std::max(wanted.maximum + wanted.page,
+                                vertical ? widget->viewport->height() : widget->viewport->width());
+    if (vertical) {
+      content.setRect(content.x(), -wanted.position, content.width(), extent);
+    } else {
+      content.setRect(-wanted.position, content.y(), extent, content.height());
+    }
+    widget->content->setGeometry(content);
   }
-  // The content spans the range, and at least the view.
-  QRect content = widget->content->geometry();
-  const int extent =
-      std::max(maximum + page, vertical ? widget->viewport->height() : widget->viewport->width());
-  if (vertical) {
-    content.setRect(content.x(), -position, content.width(), extent);
-  } else {
-    content.setRect(-position, content.y(), extent, content.height());
-  }
-  widget->content->setGeometry(content);
 }
 
 void platform::ScrollView(ControlPeer* box, bool vertical, int delta) {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "button_layout.h"
 #include "wheel.h"
@@ -257,6 +258,8 @@ class EditWidget::Limit : public QValidator {
 };
 
 EditWidget::EditWidget() : ControlPeer(this) {
+  // Tab reaches the box once it is in its window's chain.
+  setFocusPolicy(Qt::ClickFocus);
   setValidator(new Limit(this));
   connect(this, &QLineEdit::textChanged, this,
           [this](const QString& text) { lastLength_ = static_cast<int>(text.size()); });
@@ -269,6 +272,10 @@ void EditWidget::SetTextWhole(const QString& text) {
 }
 
 void EditWidget::SetBevel(TBevelKind kind, TBevelCut outer, TBevelCut inner) {
+  if (kind == bevelKind_ && outer == bevelOuter_ && inner == bevelInner_ && bevelSet_) {
+    return;
+  }
+  bevelSet_ = true;
   bevelKind_ = kind;
   bevelOuter_ = outer;
   bevelInner_ = inner;
@@ -290,6 +297,7 @@ void EditWidget::paintEvent(QPaintEvent* event) {
 }
 
 CheckBoxWidget::CheckBoxWidget() : ControlPeer(this) {
+  setFocusPolicy(Qt::ClickFocus);
   // Every change of the state counts as a click, whoever makes it.
   connect(this, &QCheckBox::toggled, this, [this] {
     if (control != nullptr) {
@@ -331,28 +339,33 @@ qreal ScreenScale(const QWidget* widget) {
 
 }  // namespace
 
-void SpeedButtonWidget::SetGlyph(const PictureData* strip, int count) {
-  source_ = strip;
+void SpeedButtonWidget::SetGlyph(std::shared_ptr<const PictureData> strip, int count) {
+  if (strip == source_ && count == sourceCount_) {
+    return;
+  }
+  source_ = std::move(strip);
+  sourceCount_ = count;
   count_ = std::max(1, count);
   ChooseGlyph();
 }
 
 void SpeedButtonWidget::ChooseGlyph() {
-  strip_ = qt::GlyphAt(source_, count_, ScreenScale(this));
+  strip_ = qt::GlyphAt(source_.get(), count_, ScreenScale(this));
   update();
 }
 
 bool SpeedButtonWidget::event(QEvent* event) {
-  // A widget whose deletion was put off holds a strip that may be gone.
-  if (ScaleChange(event) && control != nullptr) {
+  if (ScaleChange(event)) {
     ChooseGlyph();
   }
   return QAbstractButton::event(event);
 }
 
 void SpeedButtonWidget::SetFlat(bool flat) {
-  flat_ = flat;
-  update();
+  if (flat != flat_) {
+    flat_ = flat;
+    update();
+  }
 }
 
 void SpeedButtonWidget::paintEvent(QPaintEvent*) {

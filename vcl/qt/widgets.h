@@ -84,6 +84,8 @@ class FormWidget : public QWidget, public ControlPeer {
   // active before.
   std::unique_ptr<QEventLoop> modalLoop;
   QPointer<QWidget> activeBefore;
+  // The Tab chain as last linked (platform::SetTabOrder).
+  std::vector<ControlPeer*> tabRing;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -209,6 +211,8 @@ class EditWidget : public QLineEdit, public ControlPeer {
   int maxLength_ = 0;
   bool programmatic_ = false;
   int lastLength_ = 0;
+  // Whether a bevel was set: until then the box has Qt's contents margins.
+  bool bevelSet_ = false;
   TBevelKind bevelKind_ = bkNone;
   TBevelCut bevelOuter_ = bvLowered;
   TBevelCut bevelInner_ = bvRaised;
@@ -229,8 +233,9 @@ class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
  public:
   SpeedButtonWidget();
   void ShowText(const QString& text) override { setText(text); }
-  // The strip the control holds, of `count` glyphs.
-  void SetGlyph(const PictureData* strip, int count);
+  // The strip of `count` glyphs the button shows; taken again only when it
+  // is another strip or count.
+  void SetGlyph(std::shared_ptr<const PictureData> strip, int count);
   void SetFlat(bool flat);
 
  protected:
@@ -241,7 +246,10 @@ class SpeedButtonWidget : public QAbstractButton, public ControlPeer {
   // Takes the strip at the scale of the button's screen.
   void ChooseGlyph();
 
-  const PictureData* source_ = nullptr;
+  // The strip as the button was given it, kept while it is shown, and
+  // taken again at another scale.
+  std::shared_ptr<const PictureData> source_;
+  int sourceCount_ = 1;
   // The strip as drawn, its transparent colour already cut out.
   QPixmap strip_;
   int count_ = 1;

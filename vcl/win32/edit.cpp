@@ -155,6 +155,9 @@ class EditPeer : public ControlPeer {
   }
 
   void SetMargins(int left, int right) {
+    if (left == left_ && right == right_) {
+      return;
+    }
     left_ = left;
     right_ = right;
     if (hwnd != nullptr) {
@@ -276,21 +279,23 @@ std::string platform::EditText(const ControlPeer* edit) {
   return win32::Narrow(text);
 }
 
-void platform::SetEditMaxLength(ControlPeer* edit, int maxLength) {
-  // 0 lifts the limit.
-  Edit(edit)->maxLength = std::max(0, maxLength);
-  if (edit->hwnd == nullptr) {
-    return;
+void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
+  EditPeer* peer = Edit(edit);
+  // 0 lifts the limit; a box never given one keeps the system's.
+  if (const int limit = std::max(0, face.maxLength); limit != std::max(0, peer->maxLength)) {
+    peer->maxLength = limit;
+    if (edit->hwnd != nullptr) {
+      SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+    }
   }
-  SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, maxLength)), 0);
-}
-
-void platform::SetEditReadOnly(ControlPeer* edit, bool readOnly) {
-  Edit(edit)->readOnly = readOnly;
-  if (edit->hwnd == nullptr) {
-    return;
+  if (face.readOnly != peer->readOnly) {
+    peer->readOnly = face.readOnly;
+    if (edit->hwnd != nullptr) {
+      SendMessageW(edit->hwnd, EM_SETREADONLY, face.readOnly ? TRUE : FALSE, 0);
+    }
   }
-  SendMessageW(edit->hwnd, EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+  peer->SetFrame(face.border, face.bevelKind, face.bevelOuter, face.bevelInner);
+  peer->SetMargins(std::max(0, face.marginLeft), std::max(0, face.marginRight));
 }
 
 void platform::SetEditCaret(ControlPeer* edit, int position) {
@@ -302,15 +307,6 @@ void platform::SetEditCaret(ControlPeer* edit, int position) {
   const auto at = static_cast<WPARAM>(std::clamp(position, 0, length));
   SendMessageW(edit->hwnd, EM_SETSEL, at, static_cast<LPARAM>(at));
   SendMessageW(edit->hwnd, EM_SCROLLCARET, 0, 0);
-}
-
-void platform::SetEditFrame(ControlPeer* edit, TBorderStyle border, TBevelKind kind,
-                            TBevelCut outer, TBevelCut inner) {
-  Edit(edit)->SetFrame(border, kind, outer, inner);
-}
-
-void platform::SetEditMargins(ControlPeer* edit, int left, int right) {
-  Edit(edit)->SetMargins(left, right);
 }
 
 }  // namespace vcl

@@ -306,8 +306,19 @@ void platform::ShowWindow(ControlPeer* form) {
   }
 }
 
-void platform::ModalBegin(ControlPeer* form) {
+void platform::SetModal(ControlPeer* form, bool modal) {
   FormPeer* peer = Form(form);
+  if (!modal) {
+    peer->EnableOthers();
+    modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), peer), modalForms.end());
+    HWND previous = peer->activeBefore;
+    peer->activeBefore = nullptr;
+    if (previous != nullptr && IsWindow(previous) && IsWindowVisible(previous)) {
+      SetForegroundWindow(previous);
+      SetActiveWindow(previous);
+    }
+    return;
+  }
   peer->activeBefore = GetActiveWindow();
   peer->modalQuit = false;
   peer->disabled.clear();
@@ -340,18 +351,6 @@ void platform::ModalRun(ControlPeer* form) {
 void platform::ModalQuit(ControlPeer* form) {
   Form(form)->modalQuit = true;
   PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
-}
-
-void platform::ModalEnd(ControlPeer* form) {
-  FormPeer* peer = Form(form);
-  peer->EnableOthers();
-  modalForms.erase(std::remove(modalForms.begin(), modalForms.end(), peer), modalForms.end());
-  HWND previous = peer->activeBefore;
-  peer->activeBefore = nullptr;
-  if (previous != nullptr && IsWindow(previous) && IsWindowVisible(previous)) {
-    SetForegroundWindow(previous);
-    SetActiveWindow(previous);
-  }
 }
 
 void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline,

@@ -282,16 +282,16 @@ HWND win32::AnnouncementWindow(const ControlPeer* panel) {
   return static_cast<const PanelPeer*>(panel)->announcement;
 }
 
-void platform::SetPanelBevel(ControlPeer* panel, TBevelCut bevel) {
+void platform::SetPanelFace(ControlPeer* panel, const PanelFace& face) {
   PanelPeer* peer = Panel(panel);
-  peer->bevel = bevel;
+  peer->statusBar = face.statusBar;
+  if (face.bevel == peer->bevel) {
+    return;
+  }
+  peer->bevel = face.bevel;
   if (peer->hwnd != nullptr) {
     win32::Invalidate(peer->hwnd, false);
   }
-}
-
-void platform::SetStatusBar(ControlPeer* panel, bool statusBar) {
-  Panel(panel)->statusBar = statusBar;
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {

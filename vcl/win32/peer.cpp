@@ -6,6 +6,7 @@
 // wheel, geometry at the screen's density, the look, the Tab chain and the
 // deletion of peers put off while a handler runs.
 #include "peer.h"
+#include "stacking.h"
 #include "sysutils.h"
 #include "wheel.h"
 
@@ -273,13 +274,6 @@ HWND ParkingWindow() {
                               nullptr, GetModuleHandleW(nullptr), nullptr);
   }
   return parking;
-}
-
-void UnlinkTab(ControlPeer* peer) {
-  peer->tabPrev->tabNext = peer->tabNext;
-  peer->tabNext->tabPrev = peer->tabPrev;
-  peer->tabNext = peer;
-  peer->tabPrev = peer;
 }
 
 void DeleteNow(ControlPeer* peer) {
@@ -810,9 +804,19 @@ void DeleteDeferredPeers() {
 
 ControlPeer* NextInChain(ControlPeer* from, bool back) {
   const HWND top = TopWindow(from->hwnd);
-  for (ControlPeer* next = back ? from->tabPrev : from->tabNext; next != from;
-       next = back ? next->tabPrev : next->tabNext) {
-    if (next->control != nullptr && TakesFocus(next) && next->tabStop && next->hwnd != nullptr &&
+  const ControlPeer* window = PeerOf(top);
+  if (window == nullptr || window->tabRing.empty()) {
+    return nullptr;
+  }
+  const std::vector<ControlPeer*>& ring = window->tabRing;
+  const size_t count = ring.size();
+  const auto found = std::find(ring.begin(), ring.end(), from);
+  const bool inRing = found != ring.end();
+  size_t at = inRing ? static_cast<size_t>(found - ring.begin()) : back ? 0 : count - 1;
+  for (size_t step = inRing ? 1 : 0; step < count; ++step) {
+    at = back ? (at + count - 1) % count : (at + 1) % count;
+    ControlPeer* next = ring[at];
+    if (next->control != nullptr && TakesFocus(next) && next->hwnd != nullptr &&
         TopWindow(next->hwnd) == top && IsWindowVisible(next->hwnd) &&
         IsWindowEnabled(next->hwnd)) {
       return next;
@@ -850,42 +854,97 @@ bool PreTranslate(const MSG& message) {
   return true;
 }
 
+void Raise(ControlPeer* peer) {
+  if (peer->hwnd == nullptr && Unmade(peer)) {
+    // Made last, it goes on top.
+    Forget(peer);
+    unmade.push_back(peer);
+    return;
+  }
+  // The windows waiting go above the one that exists, as they would have.
+  MakeWindows();
+  EnsureWindow(peer);
+  SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void StackUnder(ControlPeer* peer, ControlPeer* sibling) {
+  // The window goes right behind the one it is placed after.
+  if (peer->hwnd == nullptr && sibling->hwnd == nullptr && Unmade(peer) && Unmade(sibling)) {
+    // Made right before the sibling, it lies right below it.
+    Forget(peer);
+    unmade.insert(std::find(unmade.begin(), unmade.end(), sibling), peer);
+    return;
+  }
+  MakeWindows();
+  EnsureWindow(peer);
+  EnsureWindow(sibling);
+  SetWindowPos(peer->hwnd, sibling->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent) {
+  // The system lists children from the top of the stacking order down.
+  std::vector<ControlPeer*> peers;
+  if (HWND client = ClientWindow(parent); client != nullptr) {
+    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      ControlPeer* peer = PeerOf(child);
+      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
+          peer->control != nullptr) {
+        peers.push_back(peer);
+      }
+    }
+    std::reverse(peers.begin(), peers.end());
+  }
+  // Those whose windows wait will lie above, in the order they wait in.
+  for (ControlPeer* peer : unmade) {
+    if (peer->parent == parent && peer->control != nullptr) {
+      peers.push_back(peer);
+    }
+  }
+  return peers;
+}
+
 }  // namespace win32
 
 // ---------------------------------------------------------------------------
 // Every control
 
-ControlPeer* platform::CreatePeer(PeerKind kind) {
+namespace {
+
+ControlPeer* NewPeer(platform::PeerKind kind) {
   switch (kind) {
-    case PeerKind::kForm:
+    case platform::PeerKind::kForm:
       return win32::NewFormPeer();
-    case PeerKind::kPanel:
+    case platform::PeerKind::kPanel:
       return win32::NewPanelPeer();
-    case PeerKind::kLabel:
+    case platform::PeerKind::kLabel:
       return win32::NewLabelPeer();
-    case PeerKind::kEdit:
+    case platform::PeerKind::kEdit:
       return win32::NewEditPeer();
-    case PeerKind::kCheckBox:
+    case platform::PeerKind::kCheckBox:
       return win32::NewCheckBoxPeer();
-    case PeerKind::kSpeedButton:
+    case platform::PeerKind::kSpeedButton:
       return win32::NewSpeedButtonPeer();
-    case PeerKind::kImage:
+    case platform::PeerKind::kImage:
       return win32::NewImagePeer();
-    case PeerKind::kShape:
+    case platform::PeerKind::kShape:
       return win32::NewShapePeer();
-    case PeerKind::kScrollBox:
+    case platform::PeerKind::kScrollBox:
       return win32::NewScrollBoxPeer();
   }
   return nullptr;
 }
 
-void platform::BindPeer(ControlPeer* peer, TControl* control) {
+}  // namespace
+
+ControlPeer* platform::CreatePeer(PeerKind kind, TControl* control) {
+  ControlPeer* peer = NewPeer(kind);
   peer->control = control;
+  return peer;
 }
 
 void platform::DestroyPeer(ControlPeer* peer) {
   peer->control = nullptr;
-  UnlinkTab(peer);
   // Nothing waits for a window in it any more, on the list or among the
   // ones being made; a control still waiting for one in it is left without
   // a parent, as its window would have gone with this one.
@@ -960,12 +1019,8 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
       win32::RedressTree(peer);
     }
     win32::PlaceWindow(peer);
-  }
-  // A control that takes the focus joins its window's Tab chain at the end,
-  // the window itself standing for the chain's start.
-  if (parent != nullptr && TakesFocus(peer) && peer->tabNext == peer) {
-    if (const ControlPeer* window = win32::Outermost(parent); window->kind == PeerKind::kForm) {
-      LinkTabOrder(window->tabPrev, peer);
+    if (parent != nullptr) {
+      win32::Raise(peer);
     }
   }
 }
@@ -1053,73 +1108,21 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
   return win32::Narrow(text);
 }
 
-void platform::BringToFront(ControlPeer* peer) {
-  if (peer->hwnd == nullptr && win32::Unmade(peer)) {
-    // Made last, it goes on top.
-    win32::Forget(peer);
-    unmade.push_back(peer);
-    return;
-  }
-  // The windows waiting go above the one that exists, as they would have.
-  win32::MakeWindows();
-  win32::EnsureWindow(peer);
-  SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void platform::StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  // The window goes right behind the one it is placed after.
-  if (peer->hwnd == nullptr && sibling->hwnd == nullptr && win32::Unmade(peer) &&
-      win32::Unmade(sibling)) {
-    // Made right before the sibling, it lies right below it.
-    win32::Forget(peer);
-    unmade.insert(std::find(unmade.begin(), unmade.end(), sibling), peer);
-    return;
-  }
-  win32::MakeWindows();
-  win32::EnsureWindow(peer);
-  win32::EnsureWindow(sibling);
-  SetWindowPos(peer->hwnd, sibling->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-std::vector<TControl*> platform::ChildrenBottomUp(const ControlPeer* parent) {
-  // The system lists children from the top of the stacking order down.
-  std::vector<TControl*> controls;
-  if (HWND client = win32::ClientWindow(parent); client != nullptr) {
-    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      const ControlPeer* peer = win32::PeerOf(child);
-      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
-          peer->control != nullptr) {
-        controls.push_back(peer->control);
-      }
-    }
-    std::reverse(controls.begin(), controls.end());
-  }
-  // Those whose windows wait will lie above, in the order they wait in.
-  for (const ControlPeer* peer : unmade) {
-    if (peer->parent == parent && peer->control != nullptr) {
-      controls.push_back(peer->control);
+void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
+  for (const StackMove& move : StackMoves(win32::ChildrenBottomUp(parent), bottomUp)) {
+    if (move.above == nullptr) {
+      win32::Raise(move.peer);
+    } else {
+      win32::StackUnder(move.peer, move.above);
     }
   }
-  return controls;
 }
 
 // ---------------------------------------------------------------------------
 // Focus and the Tab key
 
-void platform::SetTabStop(ControlPeer* peer, bool tabStop) {
-  peer->tabStop = tabStop;
-}
-
-void platform::LinkTabOrder(ControlPeer* before, ControlPeer* after) {
-  if (before == after || before->tabNext == after) {
-    return;
-  }
-  UnlinkTab(after);
-  after->tabNext = before->tabNext;
-  after->tabPrev = before;
-  before->tabNext->tabPrev = after;
-  before->tabNext = after;
+void platform::SetTabOrder(ControlPeer* form, const std::vector<ControlPeer*>& ring) {
+  form->tabRing = ring;
 }
 
 void platform::SetFocus(ControlPeer* peer) {

@@ -66,7 +66,7 @@ class ControlPeer {
   const platform::PeerKind kind;
   // Null while a control's window is not made yet.
   HWND hwnd = nullptr;
-  // The bound control; null before BindPeer and after DestroyPeer.
+  // The bound control (CreatePeer); null after DestroyPeer.
   TControl* control = nullptr;
   ControlPeer* parent = nullptr;
   // The bounds of a window of the platform's own that stands for no control
@@ -105,16 +105,13 @@ class ControlPeer {
 
   std::string toolTip;
   std::string accessibleName;
-  bool tabStop = true;
   TCursor cursor = crDefault;
 
   // The tooltip control showing toolTip; null while there is none (it is
   // made when the mouse first moves over the control).
   HWND toolTipWindow = nullptr;
-  // The window's Tab chain is a ring through its peers (LinkTabOrder); a peer
-  // not linked yet is a ring of its own.
-  ControlPeer* tabNext = this;
-  ControlPeer* tabPrev = this;
+  // A window: the controls Tab reaches, in order (platform::SetTabOrder).
+  std::vector<ControlPeer*> tabRing;
   // A window: the control that has its focus, or takes it when the window
   // is next activated.
   HWND savedFocus = nullptr;
@@ -212,7 +209,8 @@ const Bitmap& BitmapOf(const PictureData& picture, int dpi);
 // along the chain); true when it is done with.
 bool PreTranslate(const MSG& message);
 // The control after (back: before) the peer in its window's Tab chain that
-// can take the focus now; null when there is none.
+// can take the focus now, from a peer outside the chain (the window itself)
+// the first (back: the last) one; null when there is none.
 ControlPeer* NextInChain(ControlPeer* from, bool back);
 // An event loop runs while its scope lives.
 class LoopScope {
@@ -260,6 +258,15 @@ void ApplyPlacements();
 // those in a window on the screen, and those in the window (or the control
 // in no window) given.
 void MakeWindows(const ControlPeer* window = nullptr);
+
+// Restacking a control among its siblings, the windows that wait made
+// where their place is taken by one that exists: on top, right below the
+// sibling.
+void Raise(ControlPeer* peer);
+void StackUnder(ControlPeer* peer, ControlPeer* sibling);
+// The controls in the client area from the bottom of the stacking order up,
+// those whose windows wait on top in the order they wait in.
+std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent);
 
 // Gives the control's tooltip window its hint, the window made if need be,
 // or takes the hint away.

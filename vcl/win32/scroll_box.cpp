@@ -258,24 +258,27 @@ HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
   return static_cast<const ScrollBoxPeer*>(box)->bars[vertical];
 }
 
-void platform::SetScrollBoxFrame(ControlPeer* box, int width) {
-  Box(box)->frame = width;
-  win32::Invalidate(box->hwnd, false);
-}
-
 int platform::ScrollBarExtent(const ControlPeer*) {
   return win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL));
 }
 
-void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rect& horizontalBar,
-                                   bool horizontalShown, const Rect& verticalBar,
-                                   bool verticalShown) {
+void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
+  ScrollBoxPeer* peer = Box(box);
+  if (peer->frame != face.frame) {
+    peer->frame = face.frame;
+    win32::Invalidate(box->hwnd, false);
+  }
+  for (const bool vertical : {false, true}) {
+    const ScrollBoxFace::Bar& bar = face.bars[vertical];
+    peer->SetBar(vertical, bar.maximum, bar.page, bar.position);
+  }
   // The box's layout places its parts whenever it is laid out, mostly where
   // they are: only what changed is moved, shown or hidden, as each is a
   // round of requests to the window server under wine.
-  ScrollBoxPeer* peer = Box(box);
-  const ScrollBoxPeer::Parts parts{
-      true, view, {horizontalBar, verticalBar}, {horizontalShown, verticalShown}};
+  const ScrollBoxPeer::Parts parts{true,
+                                   face.view,
+                                   {face.bars[0].bounds, face.bars[1].bounds},
+                                   {face.bars[0].shown, face.bars[1].shown}};
   ScrollBoxPeer::Parts& held = peer->parts;
   if (peer->hwnd == nullptr) {
     held = parts;
@@ -302,10 +305,6 @@ void platform::PlaceScrollBoxParts(ControlPeer* box, const Rect& view, const Rec
     // The corner and the frame around the parts.
     win32::Invalidate(peer->hwnd, false);
   }
-}
-
-void platform::SetScrollBar(ControlPeer* box, bool vertical, int maximum, int page, int position) {
-  Box(box)->SetBar(vertical, maximum, page, position);
 }
 
 void platform::ScrollView(ControlPeer* box, bool, int) {

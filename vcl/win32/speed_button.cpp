@@ -5,6 +5,7 @@
 // (always, when not flat) and a lowered one while it is held down. It never
 // takes the keyboard focus; a click is a release over it.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "button_layout.h"
@@ -70,18 +71,21 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     return true;
   }
 
-  void SetGlyph(const PictureData* strip, int count) {
-    strip_ = strip;
-    count_ = std::max(1, count);
+  void SetFace(const platform::ButtonFace& face) {
+    if (face.flat != flat) {
+      flat = face.flat;
+      win32::Invalidate(hwnd, false);
+    }
+    if (face.glyph == source_ && face.glyphCount == sourceCount_) {
+      return;
+    }
+    source_ = face.glyph;
+    sourceCount_ = face.glyphCount;
+    count_ = std::max(1, face.glyphCount);
     CopyGlyph();
   }
 
-  void DensityChanged() override {
-    // A peer whose deletion was put off holds a strip that may be gone.
-    if (control != nullptr) {
-      CopyGlyph();
-    }
-  }
+  void DensityChanged() override { CopyGlyph(); }
 
   bool flat = true;
 
@@ -104,7 +108,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
   // is cut out once here, not at every paint.
   void CopyGlyph() {
     DropGlyph();
-    glyph_ = win32::CopyPicture(strip_, win32::DpiOf(this), true, count_);
+    glyph_ = win32::CopyPicture(source_.get(), win32::DpiOf(this), true, count_);
     win32::Invalidate(hwnd, false);
   }
 
@@ -146,8 +150,10 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     SelectObject(dc, oldFont);
   }
 
-  // The strip the control holds, copied again at another density.
-  const PictureData* strip_ = nullptr;
+  // The strip as given, kept while the button shows it and copied again at
+  // another density, and what is drawn.
+  std::shared_ptr<const PictureData> source_;
+  int sourceCount_ = 1;
   win32::OwnBitmap glyph_;
   int count_ = 1;
   bool hover_ = false;
@@ -165,13 +171,8 @@ ControlPeer* win32::NewSpeedButtonPeer() {
   return new SpeedButtonPeer;
 }
 
-void platform::SetButtonFlat(ControlPeer* button, bool flat) {
-  Button(button)->flat = flat;
-  win32::Invalidate(button->hwnd, false);
-}
-
-void platform::SetButtonGlyph(ControlPeer* button, const PictureData* strip, int count) {
-  Button(button)->SetGlyph(strip, count);
+void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
+  Button(button)->SetFace(face);
 }
 
 }  // namespace vcl

@@ -57,7 +57,11 @@ TimerPeer* platform::CreateTimer(TTimer* timer) {
   return peer;
 }
 
-void platform::StartTimer(TimerPeer* timer, int milliseconds) {
+void platform::SetTimer(TimerPeer* timer, int milliseconds) {
+  if (milliseconds <= 0) {
+    KillTimer(TimerWindow(), timer->id);
+    return;
+  }
   // Setting the timer again starts a fresh period. The system would bundle
   // timers' ticks to save power (Windows 8 and later): this one keeps to
   // the millisecond.
@@ -68,12 +72,8 @@ void platform::StartTimer(TimerPeer* timer, int milliseconds) {
   constexpr ULONG kNoCoalescing = 0xFFFFFFFF;
   if (setCoalescable == nullptr ||
       setCoalescable(TimerWindow(), timer->id, period, nullptr, kNoCoalescing) == 0) {
-    SetTimer(TimerWindow(), timer->id, period, nullptr);
+    ::SetTimer(TimerWindow(), timer->id, period, nullptr);
   }
-}
-
-void platform::StopTimer(TimerPeer* timer) {
-  KillTimer(TimerWindow(), timer->id);
 }
 
 void platform::DestroyTimer(TimerPeer* timer) {
