@@ -135,15 +135,21 @@ TEST(EditMargins, TheTextAreaLiesTheMarginsInsideTheBevelAtEitherScale) {
   }
 }
 
-TEST(Pictures, TheSharperVariantIsTakenOnAScreenAtTwiceTheScale) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
+// ok.png in red and its sharp variant ok@2x.png, twice its size, in blue:
+// the colour a window shows tells which one it drew.
+void WriteRedAndBluePictures(const QTemporaryDir& folder) {
   QImage normal(16, 15, QImage::Format_RGB32);
   normal.fill(Qt::red);
   ASSERT_TRUE(normal.save(folder.filePath("ok.png")));
   QImage sharp(32, 30, QImage::Format_RGB32);
   sharp.fill(Qt::blue);
   ASSERT_TRUE(sharp.save(folder.filePath("ok@2x.png")));
+}
+
+TEST(Pictures, TheSharperVariantIsTakenOnAScreenAtTwiceTheScale) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_NO_FATAL_FAILURE(WriteRedAndBluePictures(folder));
 
   QProcessEnvironment doubled = Environment(true);
   doubled.insert("QT_SCALE_FACTOR", "2");
@@ -208,12 +214,7 @@ TEST(WindowOutline, AWindowCutAtOneScaleIsCutAgainInTheDevicePixelsOfTheNext) {
 TEST(Pictures, AWindowOnAScreenOfAnotherScaleTakesThatScalesSet) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  QImage normal(16, 15, QImage::Format_RGB32);
-  normal.fill(Qt::red);
-  ASSERT_TRUE(normal.save(folder.filePath("ok.png")));
-  QImage sharp(32, 30, QImage::Format_RGB32);
-  sharp.fill(Qt::blue);
-  ASSERT_TRUE(sharp.save(folder.filePath("ok@2x.png")));
+  ASSERT_NO_FATAL_FAILURE(WriteRedAndBluePictures(folder));
   const TwoScreenServer server;
   ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
   QProcessEnvironment environment = Environment(false);

@@ -165,10 +165,37 @@ xcb_connection_t* DoubleSecondScreen() {
   return connection;
 }
 
-int PrintOutlines() {
+// The two screens of the probe's X server, or none (saying so) where it has
+// fewer.
+QList<QScreen*> TwoScreens() {
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (screens.size() < 2 || QGuiApplication::platformName() != QLatin1String("xcb")) {
     std::cerr << "needs an X server with two screens\n";
+    return {};
+  }
+  return screens.mid(0, 2);
+}
+
+// Shows the form on the screen; false (saying so) if it did not appear.
+bool ShowOnScreen(ProbeForm& form, QScreen* screen) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  vcl::qt::WidgetOf(&form)->setScreen(screen);
+#else
+  // A Qt 5 widget is moved to a screen through its window.
+  vcl::qt::WidgetOf(&form)->winId();
+  vcl::qt::WidgetOf(&form)->windowHandle()->setScreen(screen);
+#endif
+  form.ShowForm();
+  if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
+    std::cerr << "the window was not shown\n";
+    return false;
+  }
+  return true;
+}
+
+int PrintOutlines() {
+  const QList<QScreen*> screens = TwoScreens();
+  if (screens.isEmpty()) {
     return 1;
   }
   ProbeForm form;
@@ -176,17 +203,8 @@ int PrintOutlines() {
   form.SetClientWidth(450);
   form.SetClientHeight(261);
   vcl::SetWindowRgn(&form, vcl::CreateRoundRectRgn(0, 0, 450, 261, 64, 64), false);
-  for (QScreen* screen : {screens[0], screens[1]}) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    vcl::qt::WidgetOf(&form)->setScreen(screen);
-#else
-    // A Qt 5 widget is moved to a screen through its window.
-    vcl::qt::WidgetOf(&form)->winId();
-    vcl::qt::WidgetOf(&form)->windowHandle()->setScreen(screen);
-#endif
-    form.ShowForm();
-    if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
-      std::cerr << "the window was not shown\n";
+  for (QScreen* screen : screens) {
+    if (!ShowOnScreen(form, screen)) {
       return 1;
     }
     PrintCorners(XShape(vcl::qt::WidgetOf(&form)), 12);
@@ -197,9 +215,8 @@ int PrintOutlines() {
 }
 
 int PrintPictures(const std::string& path) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.size() < 2 || QGuiApplication::platformName() != QLatin1String("xcb")) {
-    std::cerr << "needs an X server with two screens\n";
+  const QList<QScreen*> screens = TwoScreens();
+  if (screens.isEmpty()) {
     return 1;
   }
   ProbeForm form;
@@ -209,16 +226,8 @@ int PrintPictures(const std::string& path) {
   image->SetParent(&form);
   image->SetBounds(10, 10, 40, 40);
   image->Picture()->LoadFromFile(path);
-  for (QScreen* screen : {screens[0], screens[1]}) {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    vcl::qt::WidgetOf(&form)->setScreen(screen);
-#else
-    vcl::qt::WidgetOf(&form)->winId();
-    vcl::qt::WidgetOf(&form)->windowHandle()->setScreen(screen);
-#endif
-    form.ShowForm();
-    if (!QTest::qWaitForWindowExposed(vcl::qt::WidgetOf(&form))) {
-      std::cerr << "the window was not shown\n";
+  for (QScreen* screen : screens) {
+    if (!ShowOnScreen(form, screen)) {
       return 1;
     }
     // What the image paints, in the device pixels of its screen.
