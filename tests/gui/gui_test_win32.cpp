@@ -299,7 +299,7 @@ bool ScrollBarShown(vcl::TScrollBox* box, bool vertical) {
 }
 
 int ScrollBarExtent(vcl::TScrollBox*) {
-  return vcl::win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL));
+  return vcl::win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL), vcl::win32::SystemDpi());
 }
 
 // The user's way to an exact position: the bar to its start, then a click

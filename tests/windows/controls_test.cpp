@@ -14,6 +14,7 @@
 #include "forms.h"
 #include "gui_test.h"
 #include "kinds.h"
+#include "system_density.h"
 // After the layer's headers, as windows.h.
 #include <oleacc.h>
 

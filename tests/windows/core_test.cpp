@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "gui_test.h"
 #include "peer.h"
+#include "system_density.h"
 // After the layer's headers (see win32.h).
 #include <shellapi.h>
 

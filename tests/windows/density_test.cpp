@@ -11,6 +11,7 @@
 
 #include "gui_test.h"
 #include "peer.h"
+#include "system_density.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "corner_rows.h"
 #include "peer.h"
 #include "random_source.h"
+#include "system_density.h"
 
 namespace {
 

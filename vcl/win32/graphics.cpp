@@ -31,14 +31,6 @@ int DpiOf(const ControlPeer* peer) {
   return peer->dpi > 0 ? peer->dpi : SystemDpi();
 }
 
-int ToDevice(int logical) {
-  return DevicePixels(logical, SystemDpi());
-}
-
-int ToLogical(int device) {
-  return ToLogical(device, SystemDpi());
-}
-
 int ToDevice(const ControlPeer* peer, int logical) {
   return DevicePixels(logical, DpiOf(peer));
 }

@@ -141,9 +141,6 @@ int ToLogical(int device, int dpi);
 // that rectangles side by side stay side by side).
 RECT ToDevice(const platform::Rect& rect, int dpi);
 RECT ToDevice(const ControlPeer* peer, const platform::Rect& rect);
-// The same at the system's density (for a window made there).
-int ToDevice(int logical);
-int ToLogical(int device);
 // Where the peer's window goes, in logical pixels: its control's bounds, a
 // window's own where it stands for no control.
 platform::Rect BoundsOf(const ControlPeer* peer);

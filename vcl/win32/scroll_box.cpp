@@ -259,7 +259,7 @@ HWND win32::ScrollBoxBar(const ControlPeer* box, bool vertical) {
 }
 
 int platform::ScrollBarExtent(const ControlPeer*) {
-  return win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL));
+  return win32::ToLogical(GetSystemMetrics(SM_CXVSCROLL), win32::SystemDpi());
 }
 
 void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
