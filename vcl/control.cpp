@@ -257,13 +257,13 @@ void TControl::SetCursor(TCursor cursor) {
 
 void TControl::SetHint(const std::string& hint) {
   hint_ = hint;
-  platform::SetToolTip(peer_, showHint_ ? hint_ : std::string());
+  platform::SetToolTip(peer_, ToolTip());
   UpdateAccessibleName();
 }
 
 void TControl::SetShowHint(bool showHint) {
   showHint_ = showHint;
-  platform::SetToolTip(peer_, showHint_ ? hint_ : std::string());
+  platform::SetToolTip(peer_, ToolTip());
 }
 
 std::string TControl::AccessibleName() const {
@@ -278,6 +278,17 @@ void TControl::SetAccessibleName(const std::string& name) {
 void TControl::UpdateAccessibleName() {
   platform::SetAccessibleName(peer_,
                               accessibleName_.empty() ? FallbackAccessibleName() : accessibleName_);
+}
+
+void TControl::HandOver() {
+  platform::SetLook(peer_, font_, color_, parentColor_);
+  platform::SetEnabled(peer_, enabled_);
+  platform::SetCursor(peer_, cursor_);
+  platform::SetToolTip(peer_, ToolTip());
+  UpdateAccessibleName();
+  HandOverFace();
+  // A window shows on request only (TForm), a control once in a parent.
+  TControl::ApplyVisibility();
 }
 
 void TControl::BringToFront() {

@@ -160,6 +160,9 @@ class TControl : public TComponent {
   // The platform's object behind the control (for the layer and its tests).
   ControlPeer* Peer() const { return peer_; }
 
+  // The hint the control shows as a tooltip: none while ShowHint is off.
+  std::string ToolTip() const { return showHint_ ? hint_ : std::string(); }
+
  protected:
   // Has the platform make the peer of the control's kind, which the control
   // keeps for its whole life.
@@ -173,12 +176,20 @@ class TControl : public TComponent {
   void UpdateAccessibleName();
   // Moves the control without telling the parent (for layouts of the parent).
   void PlaceControl(int left, int top, int width, int height);
+  // What the kind adds to the state handed over (HandOver): its text and
+  // its face.
+  virtual void HandOverFace() {}
 
  private:
   friend class TWinControl;
   friend class TForm;
   friend class TScrollBox;
   friend class PlatformEvents;
+  // Hands the platform the control's whole state, through the setters that
+  // hand it each change: the platform has just made the control's native
+  // object (PlatformEvents::Made). The look and the common state first, then
+  // the kind's, the visibility last.
+  void HandOver();
   virtual void ApplyVisibility();
   // The client area's size in one direction: the control's own, a scroll
   // box's view.
@@ -230,6 +241,9 @@ class TWinControl : public TControl {
 
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const { return controls_.at(index); }
+  // The children from the bottom of the stacking order to the top (for the
+  // platform, which makes their native objects in this order).
+  const std::vector<TControl*>& Stacking() const { return stacking_; }
 
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int tabOrder);
@@ -322,6 +336,7 @@ class TPanel : public TWinControl {
 
  protected:
   void UpdateAppearance() override;
+  void HandOverFace() override;
 
  private:
   void UpdateFace();
@@ -342,6 +357,7 @@ class TLabel : public TControl {
 
  protected:
   void UpdateAppearance() override;
+  void HandOverFace() override;
 
  private:
   void FitToText();
@@ -382,6 +398,7 @@ class TEdit : public TWinControl {
 
  protected:
   bool AcceptsFocus() const override { return true; }
+  void HandOverFace() override { UpdateFace(); }
 
  private:
   void UpdateFace();
@@ -411,6 +428,7 @@ class TCheckBox : public TWinControl {
 
  protected:
   bool AcceptsFocus() const override { return true; }
+  void HandOverFace() override;
 
  private:
   std::string caption_;
@@ -437,6 +455,7 @@ class TSpeedButton : public TControl {
 
  protected:
   std::string FallbackAccessibleName() const override;
+  void HandOverFace() override;
 
  private:
   void UpdateFace();
@@ -455,6 +474,7 @@ class TImage : public TControl {
 
  protected:
   void UpdateAppearance() override;
+  void HandOverFace() override;
 
  private:
   TPicture picture_;
@@ -475,6 +495,7 @@ class TShape : public TControl {
 
  protected:
   void UpdateAppearance() override;
+  void HandOverFace() override;
 
  private:
   TShapeType shape_ = stRectangle;
@@ -522,6 +543,7 @@ class TScrollBox : public TWinControl {
   friend class PlatformEvents;
   void ControlChanged(TControl* control) override;
   void BoundsChanged() override;
+  void HandOverFace() override { UpdateFace(); }
   int ClientExtent(bool vertical) const override { return view_[vertical]; }
   // Ranges, scroll bars and visible part after any change of the box or of
   // its children; positions are limited to the new ranges.

@@ -42,6 +42,13 @@ void TForm::SetBorderStyle(TBorderStyle style) {
   platform::SetBorderStyle(Peer(), style);
 }
 
+void TForm::HandOverFace() {
+  platform::SetText(Peer(), caption_);
+  platform::SetBorderStyle(Peer(), borderStyle_);
+  platform::SetOutline(Peer(), outline_, false);
+  platform::SetTabOrder(Peer(), tabRing_);
+}
+
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
   if (platform::IsShown(Peer())) {
@@ -143,6 +150,7 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
 }
 
 void SetWindowRgn(TForm* form, const HRGN& region, bool redraw) {
+  form->outline_ = region;
   platform::SetOutline(form->Peer(), region, redraw);
 }
 

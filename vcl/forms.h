@@ -23,6 +23,8 @@ constexpr int mrCancel = 2;
 
 class TApplication;
 struct TRegion;
+// A window outline.
+using HRGN = std::shared_ptr<TRegion>;
 
 class TForm : public TWinControl {
  public:
@@ -64,7 +66,9 @@ class TForm : public TWinControl {
   friend class TApplication;
   friend class TWinControl;
   friend class TControl;
+  friend void SetWindowRgn(TForm* form, const HRGN& region, bool redraw);
   void ApplyVisibility() override;
+  void HandOverFace() override;
   void PlaceOnScreen();
   // The window every other window stays above on the screen: the main
   // window. None for the main window itself or while there is none.
@@ -81,6 +85,8 @@ class TForm : public TWinControl {
   TWinControl* entered_ = nullptr;
   // The controls Tab reaches, in order, as the platform was given them.
   std::vector<ControlPeer*> tabRing_;
+  // The outline the window is cut to (SetWindowRgn); null: none.
+  std::shared_ptr<const TRegion> outline_;
 };
 
 // The program-wide application object: it owns the windows and runs the
@@ -153,9 +159,6 @@ extern TApplication* Application;
 // error box with its message, any other thrown value with an empty message;
 // the program goes on. No exception ever leaves this function.
 void Dispatch(const std::function<void()>& handler);
-
-// A window outline.
-using HRGN = std::shared_ptr<TRegion>;
 
 // A rectangle from (left, top) to (right, bottom) whose corners are cut
 // along ellipses ellipseWidth wide and ellipseHeight high.

@@ -13,4 +13,8 @@ void TImage::UpdateAppearance() {
   platform::SetImagePicture(Peer(), picture_.Data());
 }
 
+void TImage::HandOverFace() {
+  platform::SetImagePicture(Peer(), picture_.Data());
+}
+
 }  // namespace vcl

@@ -33,4 +33,8 @@ void TLabel::FitToText() {
   SetBounds(Left(), Top(), size.width, size.height);
 }
 
+void TLabel::HandOverFace() {
+  platform::SetText(Peer(), caption_);
+}
+
 }  // namespace vcl

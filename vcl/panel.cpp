@@ -36,4 +36,9 @@ void TPanel::UpdateFace() {
   platform::SetPanelFace(Peer(), {bevelOuter_, statusBar_});
 }
 
+void TPanel::HandOverFace() {
+  platform::SetText(Peer(), caption_);
+  UpdateFace();
+}
+
 }  // namespace vcl

@@ -401,6 +401,12 @@ class PlatformEvents {
   // the window is not closed by the platform, the layer decides.
   static void CloseRequested(TControl* form);
   static void TimerTicked(TTimer* timer);
+  // The platform has just made the control's native object, which it makes
+  // only once the control is needed on the screen: the common code hands it
+  // the control's whole state at once, through the setters that hand it
+  // each change (the look, the common state, the kind's text and face, the
+  // visibility last). What the platform was handed before is not needed.
+  static void Made(TControl* control);
 };
 
 // Depth of event handlers running now (see DestroyPeer).

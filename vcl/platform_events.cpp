@@ -24,6 +24,10 @@ void PlatformEvents::FocusReceived(TControl* control) {
   }
 }
 
+void PlatformEvents::Made(TControl* control) {
+  control->HandOver();
+}
+
 bool PlatformEvents::KeyDown(TControl* control, uint16_t key, TShiftState shift) {
   if (!control->windowed_) {
     return false;

@@ -20,4 +20,8 @@ void TShape::UpdateAppearance() {
   platform::SetShapeFace(Peer(), shape_, pen_.Color(), pen_.Width(), brush_.Color());
 }
 
+void TShape::HandOverFace() {
+  platform::SetShapeFace(Peer(), shape_, pen_.Color(), pen_.Width(), brush_.Color());
+}
+
 }  // namespace vcl

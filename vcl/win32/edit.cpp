@@ -37,26 +37,28 @@ WNDPROC SystemEditProcedure() {
   return procedure;
 }
 
+// How much text a new box takes before it is given a limit.
+constexpr int kSystemLimit = 32767;
+
 class EditPeer : public ControlPeer {
  public:
   EditPeer() : ControlPeer(platform::PeerKind::kEdit) {}
 
-  // With the text, limit and read-only state it was given; the frame is
-  // reckoned once the box is dressed (LookChanged).
+  // With the text it was given and its control's border (the system lays
+  // out the text inside the border it is made with); the limit, the
+  // read-only state and the bevels come with the face (SetEditFace).
   void MakeWindow(HWND parent) override {
+    if (const auto* edit = static_cast<const TEdit*>(control)) {
+      border_ = edit->BorderStyle();
+    }
     win32::CreateSystemWindow(this, L"EDIT",
-                              WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL |
-                                  (readOnly ? ES_READONLY : 0),
+                              WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
                               border_ == bsNone ? 0 : WS_EX_CLIENTEDGE, parent);
     if (hwnd == nullptr) {
       return;
     }
-    if (maxLength >= 0) {
-      SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
-    }
     if (!text.empty()) {
-      const auto end = static_cast<WPARAM>(text.size());
-      SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
+      ShowText(std::move(text));
     }
     // The window holds the text from now on, and the user edits it there.
     text.clear();
@@ -74,10 +76,9 @@ class EditPeer : public ControlPeer {
     SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
   }
 
-  // Kept for the box while its window is not made (a limit below 0: none
-  // given); the window holds them after.
-  int maxLength = -1;
-  bool readOnly = false;
+  // The text the box was given while it had no window, or that its window
+  // handed back when it went: the box's text until a window holds it.
+  std::wstring text;
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     switch (message) {
@@ -141,17 +142,19 @@ class EditPeer : public ControlPeer {
   }
 
   void SetFrame(TBorderStyle border, TBevelKind kind, TBevelCut outer, TBevelCut inner) {
-    if (framed_ && border == border_ && kind == kind_ && outer == outer_ && inner == inner_) {
+    // A new box's frame was reckoned for its border and the default bevels.
+    if (border == border_ && kind == kind_ && outer == outer_ && inner == inner_) {
       return;
     }
-    framed_ = true;
+    const bool bordered = border_ != bsNone;
     border_ = border;
     kind_ = kind;
     outer_ = outer;
     inner_ = inner;
-    if (hwnd != nullptr) {
+    if (bordered != (border_ != bsNone)) {
       ApplyBorder();
     }
+    FrameChanged();
   }
 
   void SetMargins(int left, int right) {
@@ -160,10 +163,8 @@ class EditPeer : public ControlPeer {
     }
     left_ = left;
     right_ = right;
-    if (hwnd != nullptr) {
-      ApplyMargins();
-      win32::Invalidate(hwnd, true);
-    }
+    ApplyMargins();
+    win32::Invalidate(hwnd, true);
   }
 
  private:
@@ -172,7 +173,6 @@ class EditPeer : public ControlPeer {
     LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     exStyle = border_ == bsNone ? exStyle & ~WS_EX_CLIENTEDGE : exStyle | WS_EX_CLIENTEDGE;
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
-    FrameChanged();
   }
 
   void ApplyMargins() {
@@ -243,8 +243,7 @@ class EditPeer : public ControlPeer {
     return result;
   }
 
-  // Whether a frame was set, and the line height the frame was reckoned for.
-  bool framed_ = false;
+  // The line height the frame was reckoned for.
   int framedLineHeight_ = -1;
   TBorderStyle border_ = bsSingle;
   TBevelKind kind_ = bkNone;
@@ -270,7 +269,7 @@ std::string platform::EditText(const ControlPeer* edit) {
   // The box holds its text, which the user edits; before it is made, the
   // text it was given.
   if (edit->hwnd == nullptr) {
-    return win32::Narrow(edit->text);
+    return win32::Narrow(static_cast<const EditPeer*>(edit)->text);
   }
   const int length = GetWindowTextLengthW(edit->hwnd);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -280,19 +279,20 @@ std::string platform::EditText(const ControlPeer* edit) {
 }
 
 void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
-  EditPeer* peer = Edit(edit);
-  // 0 lifts the limit; a box never given one keeps the system's.
-  if (const int limit = std::max(0, face.maxLength); limit != std::max(0, peer->maxLength)) {
-    peer->maxLength = limit;
-    if (edit->hwnd != nullptr) {
-      SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
-    }
+  if (edit->hwnd == nullptr) {
+    return;
   }
-  if (face.readOnly != peer->readOnly) {
-    peer->readOnly = face.readOnly;
-    if (edit->hwnd != nullptr) {
-      SendMessageW(edit->hwnd, EM_SETREADONLY, face.readOnly ? TRUE : FALSE, 0);
-    }
+  EditPeer* peer = Edit(edit);
+  // 0 lifts a limit; a box never given one keeps the system's, the length
+  // of text a new box takes.
+  const int limit = std::max(0, face.maxLength);
+  const auto now = static_cast<int>(SendMessageW(edit->hwnd, EM_GETLIMITTEXT, 0, 0));
+  if (limit == 0 ? now < kSystemLimit : now != limit) {
+    SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+  }
+  const bool readOnly = (GetWindowLongPtrW(edit->hwnd, GWL_STYLE) & ES_READONLY) != 0;
+  if (face.readOnly != readOnly) {
+    SendMessageW(edit->hwnd, EM_SETREADONLY, face.readOnly ? TRUE : FALSE, 0);
   }
   peer->SetFrame(face.border, face.bevelKind, face.bevelOuter, face.bevelInner);
   peer->SetMargins(std::max(0, face.marginLeft), std::max(0, face.marginRight));

@@ -41,8 +41,8 @@ class FormPeer : public ControlPeer {
   // Gives the windows disabled by the modal showing their input back.
   void EnableOthers();
 
+  // The outline the window is cut to, at each density.
   std::shared_ptr<const TRegion> outline;
-  TBorderStyle border = bsSizeable;
   // The window it stays above (PrepareWindow).
   HWND owner = nullptr;
   bool maximized = false;
@@ -66,13 +66,13 @@ FormPeer* Form(ControlPeer* peer) {
 }
 
 void FormPeer::MakeWindow(HWND) {
-  win32::CreateTopLevelWindow(this, StyleOf(border) | WS_CLIPCHILDREN, 0, owner);
-  if (hwnd == nullptr) {
-    return;
-  }
-  win32::ApplyIcon(hwnd);
-  if (outline != nullptr) {
-    ApplyOutline(false);
+  // With its frame from the start: a frame changed later moves the window.
+  const auto* form = static_cast<const TForm*>(control);
+  win32::CreateTopLevelWindow(
+      this, StyleOf(form != nullptr ? form->BorderStyle() : bsSizeable) | WS_CLIPCHILDREN, 0,
+      owner);
+  if (hwnd != nullptr) {
+    win32::ApplyIcon(hwnd);
   }
 }
 
@@ -227,12 +227,14 @@ void FormHiding(ControlPeer* form) {
 }  // namespace win32
 
 void platform::SetBorderStyle(ControlPeer* form, TBorderStyle style) {
-  Form(form)->border = style;
   if (form->hwnd == nullptr) {
     return;
   }
   const auto old = static_cast<DWORD>(GetWindowLongPtrW(form->hwnd, GWL_STYLE));
   const DWORD kept = old & (WS_VISIBLE | WS_DISABLED | WS_CLIPCHILDREN | WS_MAXIMIZE);
+  if ((old & ~kept) == StyleOf(style)) {
+    return;
+  }
   SetWindowLongPtrW(form->hwnd, GWL_STYLE, static_cast<LONG_PTR>(kept | StyleOf(style)));
   SetWindowPos(form->hwnd, nullptr, 0, 0, 0, 0,
                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -279,7 +281,8 @@ void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
   FormPeer* peer = Form(form);
   peer->owner = owner;
   if (form->hwnd == nullptr) {
-    // Made now, about to be shown, with its owner and outline.
+    // Made now, about to be shown, with its owner; its control hands it the
+    // rest.
     win32::EnsureWindow(form);
     return;
   }
@@ -290,7 +293,6 @@ void platform::PrepareWindow(ControlPeer* form, ControlPeer* popupParent) {
 void platform::ShowWindow(ControlPeer* form) {
   win32::EnsureWindow(form);
   HWND hwnd = form->hwnd;
-  form->visible = true;
   // Its controls' windows, which waited while it was hidden, are there when
   // it shows.
   win32::ApplyPlacements();
@@ -355,9 +357,11 @@ void platform::ModalQuit(ControlPeer* form) {
 
 void platform::SetOutline(ControlPeer* form, const std::shared_ptr<const TRegion>& outline,
                           bool redraw) {
-  Form(form)->outline = outline;
-  if (form->hwnd != nullptr) {
-    Form(form)->ApplyOutline(redraw);
+  FormPeer* peer = Form(form);
+  // A window made without an outline has none to lose.
+  if (form->hwnd != nullptr && (outline != nullptr || peer->outline != nullptr)) {
+    peer->outline = outline;
+    peer->ApplyOutline(redraw);
   }
 }
 

@@ -210,7 +210,9 @@ ControlPeer* win32::NewImagePeer() {
 }
 
 void platform::SetImagePicture(ControlPeer* image, const PictureData* picture) {
-  static_cast<ImagePeer*>(image)->SetPicture(picture);
+  if (image->hwnd != nullptr) {
+    static_cast<ImagePeer*>(image)->SetPicture(picture);
+  }
 }
 
 }  // namespace vcl

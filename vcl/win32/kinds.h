@@ -130,13 +130,16 @@ class PaintedPeer : public ControlPeer {
   // The caption is the window's text, which assistive technology and other
   // programs read; the face shows it.
   void ShowText(std::wstring value) override {
-    ControlPeer::ShowText(std::move(value));
-    if (hwnd != nullptr) {
-      Invalidate(hwnd, false);
-    }
+    ControlPeer::ShowText(value);
+    caption = std::move(value);
+    Invalidate(hwnd, false);
   }
 
  protected:
+  // The caption the face shows (a window's text may answer with the
+  // control's name instead, for assistive technology).
+  std::wstring caption;
+
   // Draws the control into the DC in its client coordinates; onScreen: in
   // its own window, where what shows through it is drawn first.
   virtual void Draw(HDC dc, const RECT& client, bool onScreen) = 0;

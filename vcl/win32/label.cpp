@@ -79,8 +79,10 @@ ControlPeer* win32::NewLabelPeer() {
 platform::Size platform::TextSize(const ControlPeer* peer, const std::string& text) {
   const std::wstring wide = win32::Wide(text);
   HDC dc = win32::MeasuringContext();
-  HFONT font = peer->fontHandle != nullptr ? peer->fontHandle
-                                           : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // In the control's font, which its window may not have been given yet.
+  HFONT font = peer->control != nullptr
+                   ? win32::FontHandle(*peer->control->Font(), win32::DpiOf(peer))
+                   : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);

@@ -201,11 +201,11 @@ class PanelPeer : public win32::PaintedPeer {
     win32::PaintEdges(dc, edges);
     RECT area = win32::ToRect(edges.inside);
     // The caption is the window's text.
-    if (!text.empty()) {
+    if (!caption.empty()) {
       const HGDIOBJ old = SelectObject(dc, fontHandle);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : win32::kShadow);
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
       SelectObject(dc, old);
     }
@@ -284,14 +284,15 @@ HWND win32::AnnouncementWindow(const ControlPeer* panel) {
 
 void platform::SetPanelFace(ControlPeer* panel, const PanelFace& face) {
   PanelPeer* peer = Panel(panel);
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   peer->statusBar = face.statusBar;
   if (face.bevel == peer->bevel) {
     return;
   }
   peer->bevel = face.bevel;
-  if (peer->hwnd != nullptr) {
-    win32::Invalidate(peer->hwnd, false);
-  }
+  win32::Invalidate(peer->hwnd, false);
 }
 
 void platform::Announce(ControlPeer* panel, const std::vector<std::string>& lines) {

@@ -35,15 +35,11 @@ std::unordered_map<HWND, Binding> bindings;
 // The controls' windows whose bounds changed since they were last placed
 // (PlaceWindow), in the order they changed.
 std::vector<HWND> placements;
-// The controls placed in a parent whose windows are not made yet, from the
-// bottom of the stacking order up: each window goes on top of its siblings
-// when it is made, so that making them in this order stacks them as if each
-// had been made when it was placed in its parent (above the windows that
-// exist). They are made once the program is back in its loop, with their
-// bounds, look and text as the handler left them, or as soon as anything
-// needs a window or the existing windows' stacking order changes; the ones
-// in a window that is not on the screen (or in no window yet) wait until it
-// is shown.
+// The controls placed in a parent whose windows are not made yet, in the
+// order they were placed. They are made once the program is back in its
+// loop, with their controls' state as the handler left it, or as soon as
+// anything needs a window; the ones in a window that is not on the screen
+// (or in no window yet) wait until it is shown.
 std::vector<ControlPeer*> unmade;
 // The ones being made now (MakeWindows); one placed elsewhere or destroyed
 // meanwhile is taken out (made null).
@@ -309,13 +305,8 @@ bool ControlPeer::HandleMessage(UINT, WPARAM, LPARAM, LRESULT*) {
   return false;
 }
 
-void ControlPeer::MakeWindow(HWND) {}
-
 void ControlPeer::ShowText(std::wstring value) {
-  text = std::move(value);
-  if (hwnd != nullptr) {
-    SetWindowTextW(hwnd, text.c_str());
-  }
+  SetWindowTextW(hwnd, value.c_str());
 }
 
 HBRUSH ControlPeer::ControlColor(HDC) {
@@ -342,7 +333,7 @@ platform::Rect BoundsOf(const ControlPeer* peer) {
   if (const TControl* control = peer->control) {
     return {control->Left(), control->Top(), control->Width(), control->Height()};
   }
-  return peer->bounds;
+  return {};
 }
 
 // Moves the window to the logical rectangle: a control within its parent's
@@ -413,10 +404,9 @@ namespace {
 HWND CreateChild(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                  HWND parent, void* parameter) {
   const RECT area = ToDevice(peer, BoundsOf(peer));
-  return CreateWindowExW(exStyle, className, peer->text.c_str(),
-                         (style | WS_CHILD | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE,
-                         area.left, area.top, area.right - area.left, area.bottom - area.top,
-                         parent, nullptr, GetModuleHandleW(nullptr), parameter);
+  return CreateWindowExW(exStyle, className, L"", (style | WS_CHILD) & ~WS_VISIBLE, area.left,
+                         area.top, area.right - area.left, area.bottom - area.top, parent, nullptr,
+                         GetModuleHandleW(nullptr), parameter);
 }
 
 }  // namespace
@@ -463,10 +453,9 @@ HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND ow
   // The window takes its size from the start, also one larger than the
   // screen (its peer answers WM_GETMINMAXINFO).
   creating = peer;
-  HWND hwnd = CreateWindowExW(exStyle, kLayerClass, peer->text.c_str(),
-                              (style | (peer->enabled ? 0 : WS_DISABLED)) & ~WS_VISIBLE, area.left,
-                              area.top, area.right - area.left, area.bottom - area.top, owner,
-                              nullptr, GetModuleHandleW(nullptr), peer);
+  HWND hwnd = CreateWindowExW(exStyle, kLayerClass, L"", style & ~WS_VISIBLE, area.left, area.top,
+                              area.right - area.left, area.bottom - area.top, owner, nullptr,
+                              GetModuleHandleW(nullptr), peer);
   creating = nullptr;
   if (const int own = SystemDpiOf(hwnd); hwnd != nullptr && own > 0 && own != peer->dpi) {
     ChangeDensity(peer, own, nullptr);
@@ -583,16 +572,10 @@ void MakeWindowIn(ControlPeer* peer) {
     Failed(peer);
     return;
   }
-  if (peer->fontHandle != nullptr) {
-    // At the density of the window it is made in, which may not be the one
-    // it was given its look at.
-    peer->fontHandle = FontHandle(peer->font, DpiOf(peer));
-    SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
-  }
-  peer->LookChanged();
-  // Shown once dressed: a window made visible costs as much again.
-  if (peer->visible) {
-    ShowWindow(peer->hwnd, SW_SHOWNA);
+  // Dressed at the density of the window it is made in, and shown once
+  // dressed: a window made visible costs as much again.
+  if (peer->control != nullptr) {
+    PlatformEvents::Made(peer->control);
   }
 }
 
@@ -613,8 +596,70 @@ const ControlPeer* Outermost(const ControlPeer* peer) {
 // controls are wanted.
 bool Due(const ControlPeer* peer, const ControlPeer* wanted) {
   const ControlPeer* outermost = Outermost(peer);
-  return outermost == wanted ||
-         (outermost->kind == platform::PeerKind::kForm && outermost->visible);
+  return outermost == wanted || (outermost->kind == platform::PeerKind::kForm &&
+                                 outermost->control != nullptr && outermost->control->Visible());
+}
+
+// The children of a parent's control in its stacking order, bottom up.
+std::vector<ControlPeer*> ControlStacking(const ControlPeer* parent) {
+  std::vector<ControlPeer*> peers;
+  if (const auto* container = static_cast<const TWinControl*>(parent->control)) {
+    for (const TControl* child : container->Stacking()) {
+      peers.push_back(child->Peer());
+    }
+  }
+  return peers;
+}
+
+// Puts the peers, children of the parent, in their controls' stacking order.
+void OrderByStacking(const ControlPeer* parent, std::vector<ControlPeer*>& siblings) {
+  std::vector<ControlPeer*> ordered;
+  for (ControlPeer* peer : ControlStacking(parent)) {
+    if (std::find(siblings.begin(), siblings.end(), peer) != siblings.end()) {
+      ordered.push_back(peer);
+    }
+  }
+  if (ordered.size() == siblings.size()) {
+    siblings = std::move(ordered);
+  }
+}
+
+// The children's windows in the parent's client window from the bottom of
+// the stacking order up.
+std::vector<ControlPeer*> WindowsBottomUp(const ControlPeer* parent) {
+  // The system lists children from the top of the stacking order down.
+  std::vector<ControlPeer*> peers;
+  if (HWND client = ClientWindow(parent); client != nullptr) {
+    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      ControlPeer* peer = PeerOf(child);
+      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
+          peer->control != nullptr) {
+        peers.push_back(peer);
+      }
+    }
+    std::reverse(peers.begin(), peers.end());
+  }
+  return peers;
+}
+
+// Brings the children's windows to the order wanted (bottom up), with the
+// fewest moves; the children without windows are made in their place.
+void ApplyStacking(const ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
+  std::vector<ControlPeer*> wanted;
+  for (ControlPeer* peer : bottomUp) {
+    if (peer->hwnd != nullptr) {
+      wanted.push_back(peer);
+    }
+  }
+  for (const StackMove& move : StackMoves(WindowsBottomUp(parent), wanted)) {
+    SetWindowPos(move.peer->hwnd, move.above != nullptr ? move.above->hwnd : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void ApplyStacking(const ControlPeer* parent) {
+  ApplyStacking(parent, ControlStacking(parent));
 }
 
 // Takes the control out of the list, and out of the ones being made.
@@ -636,8 +681,8 @@ void MakeWindows(const ControlPeer* window) {
   // once, and where it cannot be (its window went with its own parent's),
   // its children stay without windows as they would have. The system puts
   // a new child window at the bottom of its siblings: in a parent without
-  // windows the siblings are made from the top of the list's order down;
-  // above windows that exist, each goes to the top once made.
+  // windows the siblings are made from the top of their controls' stacking
+  // down; among windows that exist, they are made and then put in place.
   for (bool more = true; more;) {
     std::vector<ControlPeer*> now;
     for (ControlPeer*& peer : unmade) {
@@ -678,17 +723,15 @@ void MakeWindows(const ControlPeer* window) {
           unmade.insert(unmade.end(), siblings.begin(), siblings.end());
         }
       } else if (GetWindow(ClientWindow(parent), GW_CHILD) == nullptr) {
+        OrderByStacking(parent, siblings);
         for (auto peer = siblings.rbegin(); peer != siblings.rend(); ++peer) {
           MakeWindowIn(*peer);
         }
       } else {
         for (ControlPeer* peer : siblings) {
           MakeWindowIn(peer);
-          if (peer->hwnd != nullptr) {
-            SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-          }
         }
+        ApplyStacking(parent);
       }
     }
     making = outer;
@@ -854,56 +897,6 @@ bool PreTranslate(const MSG& message) {
   return true;
 }
 
-void Raise(ControlPeer* peer) {
-  if (peer->hwnd == nullptr && Unmade(peer)) {
-    // Made last, it goes on top.
-    Forget(peer);
-    unmade.push_back(peer);
-    return;
-  }
-  // The windows waiting go above the one that exists, as they would have.
-  MakeWindows();
-  EnsureWindow(peer);
-  SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void StackUnder(ControlPeer* peer, ControlPeer* sibling) {
-  // The window goes right behind the one it is placed after.
-  if (peer->hwnd == nullptr && sibling->hwnd == nullptr && Unmade(peer) && Unmade(sibling)) {
-    // Made right before the sibling, it lies right below it.
-    Forget(peer);
-    unmade.insert(std::find(unmade.begin(), unmade.end(), sibling), peer);
-    return;
-  }
-  MakeWindows();
-  EnsureWindow(peer);
-  EnsureWindow(sibling);
-  SetWindowPos(peer->hwnd, sibling->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent) {
-  // The system lists children from the top of the stacking order down.
-  std::vector<ControlPeer*> peers;
-  if (HWND client = ClientWindow(parent); client != nullptr) {
-    for (HWND child = GetWindow(client, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-      ControlPeer* peer = PeerOf(child);
-      if (peer != nullptr && peer->hwnd == child && peer->parent == parent &&
-          peer->control != nullptr) {
-        peers.push_back(peer);
-      }
-    }
-    std::reverse(peers.begin(), peers.end());
-  }
-  // Those whose windows wait will lie above, in the order they wait in.
-  for (ControlPeer* peer : unmade) {
-    if (peer->parent == parent && peer->control != nullptr) {
-      peers.push_back(peer);
-    }
-  }
-  return peers;
-}
-
 }  // namespace win32
 
 // ---------------------------------------------------------------------------
@@ -1001,7 +994,6 @@ void platform::DestroyPeer(ControlPeer* peer) {
 
 void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
   const int dpi = win32::DpiOf(peer);
-  peer->visible = false;
   peer->parent = parent;
   if (peer->hwnd == nullptr) {
     // Made in the parent later, on top of the siblings there now.
@@ -1019,8 +1011,9 @@ void platform::SetParent(ControlPeer* peer, ControlPeer* parent) {
       win32::RedressTree(peer);
     }
     win32::PlaceWindow(peer);
+    // On top of its new siblings, where a control placed in a parent goes.
     if (parent != nullptr) {
-      win32::Raise(peer);
+      SetWindowPos(peer->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
 }
@@ -1032,11 +1025,9 @@ void platform::SetBounds(ControlPeer* peer, const Rect&) {
 }
 
 void platform::SetVisible(ControlPeer* peer, bool visible) {
-  peer->visible = visible;
   if (!visible && peer->kind == PeerKind::kForm) {
     win32::FormHiding(peer);
   }
-  // A window not made yet shows when it is made in a parent.
   if (peer->hwnd != nullptr) {
     ShowWindow(peer->hwnd, visible ? SW_SHOWNA : SW_HIDE);
   }
@@ -1047,8 +1038,7 @@ bool platform::IsShown(const ControlPeer* peer) {
 }
 
 void platform::SetEnabled(ControlPeer* peer, bool enabled) {
-  peer->enabled = enabled;
-  if (peer->hwnd == nullptr) {
+  if (peer->hwnd == nullptr || (IsWindowEnabled(peer->hwnd) != 0) == enabled) {
     return;
   }
   EnableWindow(peer->hwnd, enabled);
@@ -1057,29 +1047,36 @@ void platform::SetEnabled(ControlPeer* peer, bool enabled) {
 }
 
 void platform::SetLook(ControlPeer* peer, const TFont& font, TColor color, bool parentColor) {
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   peer->font.Assign(font);
   peer->fontHandle = win32::FontHandle(font, win32::DpiOf(peer));
   peer->textColor = win32::ToColorRef(font.Color());
   peer->backColor = win32::ToColorRef(color);
   peer->parentColor = parentColor;
-  // A window not made yet takes the font when it is made.
-  if (peer->hwnd == nullptr) {
-    return;
-  }
   SendMessageW(peer->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(peer->fontHandle), FALSE);
   peer->LookChanged();
   win32::Invalidate(peer->hwnd, true);
 }
 
 void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
-  peer->cursor = cursor;
+  if (peer->hwnd != nullptr) {
+    peer->cursor = cursor;
+  }
 }
 
 void platform::SetText(ControlPeer* peer, const std::string& text) {
-  peer->ShowText(win32::Wide(text));
+  // An edit box keeps the text its window is made with.
+  if (peer->hwnd != nullptr || peer->kind == PeerKind::kEdit) {
+    peer->ShowText(win32::Wide(text));
+  }
 }
 
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   peer->toolTip = text;
   // A control's tooltip window is made the first time the mouse moves over
   // it (ToolTipOnFirstMove): each is a window of its own, and most controls
@@ -1090,16 +1087,16 @@ void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
 }
 
 void platform::SetAccessibleName(ControlPeer* peer, const std::string& name) {
-  peer->accessibleName = name;
+  if (peer->hwnd != nullptr) {
+    peer->accessibleName = name;
+  }
 }
 
 std::string platform::AccessibleName(const ControlPeer* peer) {
   // An edit box's text is its value, not its name.
-  if (!peer->accessibleName.empty() || peer->kind == PeerKind::kEdit) {
+  win32::EnsureWindow(const_cast<ControlPeer*>(peer));
+  if (!peer->accessibleName.empty() || peer->kind == PeerKind::kEdit || peer->hwnd == nullptr) {
     return peer->accessibleName;
-  }
-  if (peer->hwnd == nullptr) {
-    return win32::Narrow(peer->text);
   }
   // The system's own name of a window is its text: a label's, a caption.
   const int length = GetWindowTextLengthW(peer->hwnd);
@@ -1109,13 +1106,8 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
 }
 
 void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
-  for (const StackMove& move : StackMoves(win32::ChildrenBottomUp(parent), bottomUp)) {
-    if (move.above == nullptr) {
-      win32::Raise(move.peer);
-    } else {
-      win32::StackUnder(move.peer, move.above);
-    }
-  }
+  // The windows not made yet are made in their place.
+  win32::ApplyStacking(parent, bottomUp);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,12 +5,16 @@
 // standard controls (edit, check box, label) are the system's own classes,
 // subclassed, the others a window class of the layer. Every window's
 // messages reach its peer's HandleMessage first. A control's window is made
-// in its parent, once the program is back in its loop after placing the
-// control there (or when something needs the window before), where its bounds
-// say and with what the control was given meanwhile: moving a window to
-// another parent, and moving it at all, is a round of requests to the window
-// server under wine, and a handler places and dresses a new control step by
-// step.
+// in its parent once the program is back in its loop after placing the
+// control there, or when its window is shown, or when something needs the
+// window before (MakeWindows): where its bounds say, in the stacking order of
+// its parent's control, and then handed the control's whole state by the
+// common code (PlatformEvents::Made). Moving a window to another parent, and
+// moving it at all, is a round of requests to the window server under wine,
+// and a handler places and dresses a new control step by step. A peer holds
+// nothing for a window that is not made: only what its window is drawn with
+// or answers, and what the user changes (an edit's text, a check box's
+// state), which the kind keeps until its window holds it.
 #pragma once
 
 #include <memory>
@@ -55,13 +59,14 @@ class ControlPeer {
   // LookChanged.
   virtual void DensityChanged() {}
 
-  // Shows the text (platform::SetText): the window's text, kept in `text`
-  // until the window is made.
+  // Shows the text (platform::SetText) as the window's text. Called only
+  // while the window exists, but by the edit box, which keeps its text.
   virtual void ShowText(std::wstring value);
 
   // Makes the kind's window as a child of the parent window, at the bounds,
-  // hidden, with what the kind keeps of its state (EnsureWindow).
-  virtual void MakeWindow(HWND parent);
+  // hidden, with what the user may have changed before (MakeWindows); the
+  // rest of the control's state comes after (PlatformEvents::Made).
+  virtual void MakeWindow(HWND parent) = 0;
 
   const platform::PeerKind kind;
   // Null while a control's window is not made yet.
@@ -69,16 +74,6 @@ class ControlPeer {
   // The bound control (CreatePeer); null after DestroyPeer.
   TControl* control = nullptr;
   ControlPeer* parent = nullptr;
-  // The bounds of a window of the platform's own that stands for no control
-  // (a scroll box's view), in logical pixels; a control's bounds are its
-  // control's (BoundsOf).
-  platform::Rect bounds;
-  bool visible = false;
-  bool enabled = true;
-  // The window's text (a window's, a label's, a check box's, a button's or a
-  // panel's caption), kept for the window while it is not made; an edit's
-  // text only until its window holds it.
-  std::wstring text;
   // The window has yet to move to the bounds (PlaceWindow).
   bool placementPending = false;
   // The system refused to make the window: it is not asked again, and the
@@ -91,9 +86,10 @@ class ControlPeer {
   // which take their window's (DpiOf).
   int dpi = 0;
 
-  // The look (SetLook): the font's handle at the window's density, the
-  // text colour and the background colour, and whether the control paints
-  // no background of its own.
+  // What the window is drawn with and answers, from the moment it is made:
+  // the look (SetLook: the font's handle at the window's density, the text
+  // colour and the background colour, and whether the control paints no
+  // background of its own), the hint, the name, the cursor.
   TFont font;
   HFONT fontHandle = nullptr;
   COLORREF textColor = 0;
@@ -141,8 +137,9 @@ int ToLogical(int device, int dpi);
 // that rectangles side by side stay side by side).
 RECT ToDevice(const platform::Rect& rect, int dpi);
 RECT ToDevice(const ControlPeer* peer, const platform::Rect& rect);
-// Where the peer's window goes, in logical pixels: its control's bounds, a
-// window's own where it stands for no control.
+// Where the peer's window goes, in logical pixels: its control's bounds;
+// none for a window that stands for no control (a scroll box's view, placed
+// by its box).
 platform::Rect BoundsOf(const ControlPeer* peer);
 
 // UTF-8 and UTF-16.
@@ -157,18 +154,16 @@ COLORREF ToColorRef(TColor color);
 HFONT FontHandle(const TFont& font, int dpi);
 
 // A child window of the layer's own class under the parent, hidden, at the
-// peer's bounds, disabled where the peer is, with the peer's text; its
-// messages go to the peer's HandleMessage.
+// peer's bounds; its messages go to the peer's HandleMessage.
 HWND CreateLayerWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND parent);
 // The same of a system class (L"EDIT", L"BUTTON", L"STATIC"), subclassed so
 // that its messages go to the peer's HandleMessage first.
 HWND CreateSystemWindow(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                         HWND parent);
-// Makes the control's window where it has none yet, dressed with the font
-// and the visibility it was given: with the windows of the other
-// controls placed in a parent and waiting (MakeWindows) when it is one of
-// them; else in its parent's client window (whose own window is made first),
-// or in a hidden window while it has no parent.
+// Makes the control's window where it has none yet: with the windows of the
+// other controls placed in a parent and waiting (MakeWindows) when it is one
+// of them; else in its parent's client window (whose own window is made
+// first), or in a hidden window while it has no parent.
 void EnsureWindow(ControlPeer* peer);
 // The peer of a window of the layer; null for other windows.
 ControlPeer* PeerOf(HWND hwnd);
@@ -251,19 +246,12 @@ void ChangeDensity(ControlPeer* form, int dpi, const RECT* suggested);
 // whatever reads where a window is or lets another loop run (a box).
 void ApplyPlacements();
 // Makes the windows of the controls placed in a parent that have none yet
-// (see EnsureWindow), in the order that stacks them as they were placed:
-// those in a window on the screen, and those in the window (or the control
-// in no window) given.
+// (see EnsureWindow), parents before their children, each parent's in the
+// stacking order of its control: those in a window on the screen (or about
+// to be shown), and those in the window (or the control in no window) given.
+// Each is made in one place: its kind's MakeWindow, then the common code
+// hands it its control's state (PlatformEvents::Made).
 void MakeWindows(const ControlPeer* window = nullptr);
-
-// Restacking a control among its siblings, the windows that wait made
-// where their place is taken by one that exists: on top, right below the
-// sibling.
-void Raise(ControlPeer* peer);
-void StackUnder(ControlPeer* peer, ControlPeer* sibling);
-// The controls in the client area from the bottom of the stacking order up,
-// those whose windows wait on top in the order they wait in.
-std::vector<ControlPeer*> ChildrenBottomUp(const ControlPeer* parent);
 
 // Gives the control's tooltip window its hint, the window made if need be,
 // or takes the hint away.
@@ -276,8 +264,7 @@ inline HWND WindowOf(const TControl* control) {
   return control->Peer()->hwnd;
 }
 // A top-level window of the layer's class, hidden, owned by the owner
-// (null: by nothing), its client area at the peer's bounds, disabled where
-// the peer is, with the peer's text as its caption.
+// (null: by nothing), its client area at the peer's bounds.
 HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND owner);
 // The window that is shown modally on top; null when none is.
 ControlPeer* ModalForm();

@@ -3,10 +3,7 @@
 // A scroll box: a window of the layer's class with a sunken frame, a view
 // (a child window into which the children go) and two SCROLLBAR controls.
 // The box's common code places the parts and moves the children; here the
-// bars report what the user does with them. The layout the box is given
-// before its window is made (the box lays itself out as soon as it has a
-// size, before it is placed in a window) is kept, and its window is made
-// with it.
+// bars report what the user does with them.
 #include <algorithm>
 
 #include "kinds.h"
@@ -32,6 +29,9 @@ class ViewPeer : public win32::PaintedPeer {
  public:
   explicit ViewPeer(ScrollBoxPeer* box);
 
+  void MakeWindow(HWND box) override {
+    win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, box);
+  }
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
@@ -43,28 +43,19 @@ class ScrollBoxPeer : public win32::PaintedPeer {
  public:
   ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {}
 
-  // The box, and in it the view and the bars, where the box's layout has
-  // placed them so far and with what the bars were given.
+  // The box, and in it the view and the bars, hidden; the box's face places
+  // them (SetScrollBoxFace).
   void MakeWindow(HWND parent) override {
     win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent);
     if (hwnd == nullptr) {
       return;
     }
-    view.bounds = parts.view;
-    win32::CreateLayerWindow(&view, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, hwnd);
+    view.MakeWindow(hwnd);
     ::ShowWindow(view.hwnd, SW_SHOWNA);
     for (const bool vertical : {false, true}) {
-      const RECT area = win32::ToDevice(this, parts.bars[vertical]);
       bars[vertical] = CreateWindowExW(
-          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ),
-          area.left, area.top, area.right - area.left, area.bottom - area.top, hwnd, nullptr,
-          GetModuleHandleW(nullptr), nullptr);
-      if (held_[vertical].known) {
-        TellBar(vertical, false);
-      }
-      if (parts.shown[vertical]) {
-        ::ShowWindow(bars[vertical], SW_SHOWNA);
-      }
+          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ), 0, 0,
+          0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
   }
 
@@ -111,13 +102,9 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     if (!held.known || held.maximum != wanted.maximum || held.page != wanted.page ||
         held.position != wanted.position) {
       held = wanted;
-      if (hwnd != nullptr) {
-        TellBar(vertical, IsWindowVisible(bars[vertical]) != 0);
-      }
+      TellBar(vertical, IsWindowVisible(bars[vertical]) != 0);
     }
-    if (hwnd == nullptr) {
-      shown_[vertical] = wanted.position;
-    } else if (wanted.position != shown_[vertical]) {
+    if (wanted.position != shown_[vertical]) {
       shown_[vertical] = wanted.position;
       // The children have moved one by one, each with its old picture
       // copied along; the view is drawn anew at the new position whole.
@@ -264,6 +251,9 @@ int platform::ScrollBarExtent(const ControlPeer*) {
 
 void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
   ScrollBoxPeer* peer = Box(box);
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   if (peer->frame != face.frame) {
     peer->frame = face.frame;
     win32::Invalidate(box->hwnd, false);
@@ -280,10 +270,6 @@ void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
                                    {face.bars[0].bounds, face.bars[1].bounds},
                                    {face.bars[0].shown, face.bars[1].shown}};
   ScrollBoxPeer::Parts& held = peer->parts;
-  if (peer->hwnd == nullptr) {
-    held = parts;
-    return;
-  }
   bool changed = false;
   const int dpi = win32::DpiOf(box);
   if (!held.known || held.view != parts.view) {

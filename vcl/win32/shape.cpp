@@ -65,6 +65,9 @@ ControlPeer* win32::NewShapePeer() {
 void platform::SetShapeFace(ControlPeer* shape, TShapeType type, TColor penColor, int penWidth,
                             TColor brushColor) {
   auto* peer = static_cast<ShapePeer*>(shape);
+  if (peer->hwnd == nullptr) {
+    return;
+  }
   peer->shape = type;
   peer->penColor = win32::ToColorRef(penColor);
   peer->penWidth = penWidth;

@@ -128,8 +128,8 @@ class SpeedButtonPeer : public win32::PaintedPeer {
     const HGDIOBJ oldFont = SelectObject(dc, fontHandle);
     SIZE extent{};
     // The caption is the window's text.
-    if (!text.empty()) {
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (!caption.empty()) {
+      GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
     }
     const ButtonLayout layout = LayOutButton(
         {client.right, client.bottom, glyph_.handle != nullptr ? glyph_.drawWidth / count_ : 0,
@@ -144,7 +144,7 @@ class SpeedButtonPeer : public win32::PaintedPeer {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, layout.captionGreyed ? win32::kShadow : textColor);
       RECT area = win32::ToRect(layout.caption);
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     }
     SelectObject(dc, oldFont);
@@ -172,7 +172,9 @@ ControlPeer* win32::NewSpeedButtonPeer() {
 }
 
 void platform::SetButtonFace(ControlPeer* button, const ButtonFace& face) {
-  Button(button)->SetFace(face);
+  if (button->hwnd != nullptr) {
+    Button(button)->SetFace(face);
+  }
 }
 
 }  // namespace vcl
