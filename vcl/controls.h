@@ -20,7 +20,8 @@ class ControlPeer;
 class TimerPeer;
 namespace platform {
 enum class PeerKind;
-}
+struct EditFace;
+}  // namespace platform
 
 class TObject {
  public:
@@ -162,6 +163,9 @@ class TControl : public TComponent {
 
   // The hint the control shows as a tooltip: none while ShowHint is off.
   std::string ToolTip() const { return showHint_ ? hint_ : std::string(); }
+  // The text the control shows: its caption, an edit box's text; none for
+  // the kinds that show no text.
+  virtual std::string ShownText() const { return {}; }
 
  protected:
   // Has the platform make the peer of the control's kind, which the control
@@ -321,6 +325,7 @@ class TPanel : public TWinControl {
   explicit TPanel(TComponent* owner);
 
   const std::string& Caption() const { return caption_; }
+  std::string ShownText() const override { return caption_; }
   void SetCaption(const std::string& caption);
   // bvRaised draws a one-pixel raised edge; bvNone draws none.
   TBevelCut BevelOuter() const { return bevelOuter_; }
@@ -350,6 +355,7 @@ class TLabel : public TControl {
   explicit TLabel(TComponent* owner);
 
   const std::string& Caption() const { return caption_; }
+  std::string ShownText() const override { return caption_; }
   void SetCaption(const std::string& caption);
   // On by default: the label takes the size of its text in its font.
   bool AutoSize() const { return autoSize_; }
@@ -370,6 +376,7 @@ class TEdit : public TWinControl {
   explicit TEdit(TComponent* owner);
 
   std::string Text() const;
+  std::string ShownText() const override { return Text(); }
   // The caret after the text, where typing goes on.
   void SetText(const std::string& text);
   // Puts the caret before the character at the position (0: the text's
@@ -396,6 +403,9 @@ class TEdit : public TWinControl {
   // stands this far inside the bevel.
   void SetMargins(int left, int right);
 
+  // What the platform is handed of the box's state besides its text.
+  platform::EditFace Face() const;
+
  protected:
   bool AcceptsFocus() const override { return true; }
   void HandOverFace() override { UpdateFace(); }
@@ -419,6 +429,7 @@ class TCheckBox : public TWinControl {
   explicit TCheckBox(TComponent* owner);
 
   const std::string& Caption() const { return caption_; }
+  std::string ShownText() const override { return caption_; }
   void SetCaption(const std::string& caption);
   bool Checked() const;
   // A change of the state raises OnClick, whoever makes it.
@@ -442,6 +453,7 @@ class TSpeedButton : public TControl {
   explicit TSpeedButton(TComponent* owner);
 
   const std::string& Caption() const { return caption_; }
+  std::string ShownText() const override { return caption_; }
   void SetCaption(const std::string& caption);
   bool Flat() const { return flat_; }
   void SetFlat(bool flat);

@@ -63,9 +63,13 @@ void TEdit::SetMargins(int left, int right) {
   UpdateFace();
 }
 
+platform::EditFace TEdit::Face() const {
+  return {maxLength_,  readOnly_,   borderStyle_, bevelKind_,
+          bevelOuter_, bevelInner_, marginLeft_,  marginRight_};
+}
+
 void TEdit::UpdateFace() {
-  platform::SetEditFace(Peer(), {maxLength_, readOnly_, borderStyle_, bevelKind_, bevelOuter_,
-                                 bevelInner_, marginLeft_, marginRight_});
+  platform::SetEditFace(Peer(), Face());
 }
 
 }  // namespace vcl

@@ -31,6 +31,7 @@ class TForm : public TWinControl {
   ~TForm() override;
 
   const std::string& Caption() const { return caption_; }
+  std::string ShownText() const override { return caption_; }
   void SetCaption(const std::string& caption);
   // bsNone: no frame and no title bar.
   TBorderStyle BorderStyle() const { return borderStyle_; }

@@ -44,21 +44,32 @@ class EditPeer : public ControlPeer {
  public:
   EditPeer() : ControlPeer(platform::PeerKind::kEdit) {}
 
-  // With the text it was given and its control's border (the system lays
-  // out the text inside the border it is made with); the limit, the
-  // read-only state and the bevels come with the face (SetEditFace).
+  // With the text it was given and its control's face, which the window is
+  // made with: the system lays out the text inside the border the window is
+  // made with, and each frame reckoned again is a round of requests to the
+  // window server under wine.
   void MakeWindow(HWND parent) override {
-    if (const auto* edit = static_cast<const TEdit*>(control)) {
-      border_ = edit->BorderStyle();
-    }
+    const platform::EditFace face = static_cast<const TEdit*>(control)->Face();
+    border_ = face.border;
+    kind_ = face.bevelKind;
+    outer_ = face.bevelOuter;
+    inner_ = face.bevelInner;
+    left_ = std::max(0, face.marginLeft);
+    right_ = std::max(0, face.marginRight);
     win32::CreateSystemWindow(this, L"EDIT",
-                              WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+                              WS_CHILD | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL |
+                                  (face.readOnly ? ES_READONLY : 0),
                               border_ == bsNone ? 0 : WS_EX_CLIENTEDGE, parent);
     if (hwnd == nullptr) {
       return;
     }
+    if (face.maxLength > 0) {
+      SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(face.maxLength), 0);
+    }
+    // Made with the text it was given, the caret after it.
     if (!text.empty()) {
-      ShowText(std::move(text));
+      const auto end = static_cast<WPARAM>(text.size());
+      SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
     }
     // The window holds the text from now on, and the user edits it there.
     text.clear();
@@ -142,7 +153,6 @@ class EditPeer : public ControlPeer {
   }
 
   void SetFrame(TBorderStyle border, TBevelKind kind, TBevelCut outer, TBevelCut inner) {
-    // A new box's frame was reckoned for its border and the default bevels.
     if (border == border_ && kind == kind_ && outer == outer_ && inner == inner_) {
       return;
     }

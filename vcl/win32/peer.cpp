@@ -306,7 +306,15 @@ bool ControlPeer::HandleMessage(UINT, WPARAM, LPARAM, LRESULT*) {
 }
 
 void ControlPeer::ShowText(std::wstring value) {
-  SetWindowTextW(hwnd, value.c_str());
+  // Made with its control's text, a window is told only of a change: each
+  // text set is a request to the window server under wine. The text the
+  // window holds, not the name it may answer with (WM_GETTEXT).
+  std::wstring shown(value.size() + 2, L'\0');
+  shown.resize(static_cast<size_t>(
+      std::max(0, InternalGetWindowText(hwnd, shown.data(), static_cast<int>(shown.size())))));
+  if (shown != value) {
+    SetWindowTextW(hwnd, value.c_str());
+  }
 }
 
 HBRUSH ControlPeer::ControlColor(HDC) {
@@ -400,13 +408,19 @@ void RegisterClasses() {
 
 namespace {
 
-// A child window of the class at the peer's bounds, hidden.
+// The text a window is made with: its control's.
+std::wstring TextOf(const ControlPeer* peer) {
+  return peer->control != nullptr ? Wide(peer->control->ShownText()) : std::wstring();
+}
+
+// A child window of the class at the peer's bounds, hidden, with its
+// control's text.
 HWND CreateChild(ControlPeer* peer, const wchar_t* className, DWORD style, DWORD exStyle,
                  HWND parent, void* parameter) {
   const RECT area = ToDevice(peer, BoundsOf(peer));
-  return CreateWindowExW(exStyle, className, L"", (style | WS_CHILD) & ~WS_VISIBLE, area.left,
-                         area.top, area.right - area.left, area.bottom - area.top, parent, nullptr,
-                         GetModuleHandleW(nullptr), parameter);
+  return CreateWindowExW(exStyle, className, TextOf(peer).c_str(), (style | WS_CHILD) & ~WS_VISIBLE,
+                         area.left, area.top, area.right - area.left, area.bottom - area.top,
+                         parent, nullptr, GetModuleHandleW(nullptr), parameter);
 }
 
 }  // namespace
@@ -453,9 +467,9 @@ HWND CreateTopLevelWindow(ControlPeer* peer, DWORD style, DWORD exStyle, HWND ow
   // The window takes its size from the start, also one larger than the
   // screen (its peer answers WM_GETMINMAXINFO).
   creating = peer;
-  HWND hwnd = CreateWindowExW(exStyle, kLayerClass, L"", style & ~WS_VISIBLE, area.left, area.top,
-                              area.right - area.left, area.bottom - area.top, owner, nullptr,
-                              GetModuleHandleW(nullptr), peer);
+  HWND hwnd = CreateWindowExW(exStyle, kLayerClass, TextOf(peer).c_str(), style & ~WS_VISIBLE,
+                              area.left, area.top, area.right - area.left, area.bottom - area.top,
+                              owner, nullptr, GetModuleHandleW(nullptr), peer);
   creating = nullptr;
   if (const int own = SystemDpiOf(hwnd); hwnd != nullptr && own > 0 && own != peer->dpi) {
     ChangeDensity(peer, own, nullptr);
@@ -658,8 +672,25 @@ void ApplyStacking(const ControlPeer* parent, const std::vector<ControlPeer*>& b
   }
 }
 
-void ApplyStacking(const ControlPeer* parent) {
-  ApplyStacking(parent, ControlStacking(parent));
+// Puts the windows just made among their siblings' windows, which stand in
+// their controls' stacking order: each right below the nearest sibling above
+// it that has a window, on top where none has. Asking the system for the
+// order of the siblings would be a round of requests to the window server
+// under wine for each of them, and a scroll box's view may hold thousands.
+void PutInPlace(const ControlPeer* parent, const std::vector<ControlPeer*>& made) {
+  const std::vector<ControlPeer*> order = ControlStacking(parent);
+  // From the top down, so that the one above each is in place already.
+  ControlPeer* above = nullptr;
+  for (auto peer = order.rbegin(); peer != order.rend(); ++peer) {
+    if ((*peer)->hwnd == nullptr) {
+      continue;
+    }
+    if (std::find(made.begin(), made.end(), *peer) != made.end()) {
+      SetWindowPos((*peer)->hwnd, above != nullptr ? above->hwnd : HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    above = *peer;
+  }
 }
 
 // Takes the control out of the list, and out of the ones being made.
@@ -731,7 +762,7 @@ void MakeWindows(const ControlPeer* window) {
         for (ControlPeer* peer : siblings) {
           MakeWindowIn(peer);
         }
-        ApplyStacking(parent);
+        PutInPlace(parent, siblings);
       }
     }
     making = outer;

@@ -63,9 +63,12 @@ class ControlPeer {
   // while the window exists, but by the edit box, which keeps its text.
   virtual void ShowText(std::wstring value);
 
-  // Makes the kind's window as a child of the parent window, at the bounds,
-  // hidden, with what the user may have changed before (MakeWindows); the
-  // rest of the control's state comes after (PlatformEvents::Made).
+  // Makes the kind's window as a child of the parent window, hidden, with
+  // what would cost requests to the window server to change afterwards,
+  // read from its control (its bounds and text, an edit box's face, a
+  // window's frame), and what the user may have changed before
+  // (MakeWindows); the control's whole state is handed over right after
+  // (PlatformEvents::Made).
   virtual void MakeWindow(HWND parent) = 0;
 
   const platform::PeerKind kind;

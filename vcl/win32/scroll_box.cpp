@@ -43,20 +43,9 @@ class ScrollBoxPeer : public win32::PaintedPeer {
  public:
   ScrollBoxPeer() : PaintedPeer(platform::PeerKind::kScrollBox), view(this) {}
 
-  // The box, and in it the view and the bars, hidden; the box's face places
-  // them (SetScrollBoxFace).
+  // The box; its view and bars come with its face (MakeParts).
   void MakeWindow(HWND parent) override {
     win32::CreateLayerWindow(this, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent);
-    if (hwnd == nullptr) {
-      return;
-    }
-    view.MakeWindow(hwnd);
-    ::ShowWindow(view.hwnd, SW_SHOWNA);
-    for (const bool vertical : {false, true}) {
-      bars[vertical] = CreateWindowExW(
-          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ), 0, 0,
-          0, 0, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    }
   }
 
   ~ScrollBoxPeer() override {
@@ -124,6 +113,23 @@ class ScrollBoxPeer : public win32::PaintedPeer {
     bool shown[2] = {false, false};
   };
   Parts parts;
+
+  // The view, shown, and the bars, hidden, where the box's face places them.
+  void MakeParts(const Parts& where) {
+    const int dpi = win32::DpiOf(this);
+    view.MakeWindow(hwnd);
+    Place(view.hwnd, where.view, dpi);
+    ::ShowWindow(view.hwnd, SW_SHOWNA);
+    for (const bool vertical : {false, true}) {
+      const RECT area = win32::ToDevice(where.bars[vertical], dpi);
+      bars[vertical] = CreateWindowExW(
+          0, L"SCROLLBAR", L"", WS_CHILD | WS_CLIPSIBLINGS | (vertical ? SBS_VERT : SBS_HORZ),
+          area.left, area.top, area.right - area.left, area.bottom - area.top, hwnd, nullptr,
+          GetModuleHandleW(nullptr), nullptr);
+    }
+    parts = where;
+    parts.shown[0] = parts.shown[1] = false;
+  }
 
  private:
   // Gives the bar what it holds (held_).
@@ -258,10 +264,6 @@ void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
     peer->frame = face.frame;
     win32::Invalidate(box->hwnd, false);
   }
-  for (const bool vertical : {false, true}) {
-    const ScrollBoxFace::Bar& bar = face.bars[vertical];
-    peer->SetBar(vertical, bar.maximum, bar.page, bar.position);
-  }
   // The box's layout places its parts whenever it is laid out, mostly where
   // they are: only what changed is moved, shown or hidden, as each is a
   // round of requests to the window server under wine.
@@ -269,6 +271,13 @@ void platform::SetScrollBoxFace(ControlPeer* box, const ScrollBoxFace& face) {
                                    face.view,
                                    {face.bars[0].bounds, face.bars[1].bounds},
                                    {face.bars[0].shown, face.bars[1].shown}};
+  if (peer->view.hwnd == nullptr) {
+    peer->MakeParts(parts);
+  }
+  for (const bool vertical : {false, true}) {
+    const ScrollBoxFace::Bar& bar = face.bars[vertical];
+    peer->SetBar(vertical, bar.maximum, bar.page, bar.position);
+  }
   ScrollBoxPeer::Parts& held = peer->parts;
   bool changed = false;
   const int dpi = win32::DpiOf(box);
