@@ -185,6 +185,30 @@ TEST_F(ControlsTest, AHiddenWindowsControlsGetTheirWindowsWhenItIsShownStackedAs
   EXPECT_EQ(clicks, 4);
 }
 
+TEST_F(ControlsTest, ControlsPlacedAmongWindowsThatExistTakeTheirPlaceInTheStacking) {
+  // A card's controls added to a parent whose windows are there already: a
+  // label (drawn: below every windowed sibling), a panel and a check box
+  // (windowed: on top, the later above), one handler's work.
+  auto* panel = Place<vcl::TPanel>(form, 10, 10, 300, 200);
+  auto* edit = Place<vcl::TEdit>(panel, 5, 40, 80, 24);
+  auto* under = Place<vcl::TLabel>(panel, 5, 5, 10, 10);
+  under->SetCaption("первая");
+  Pump();
+  ASSERT_NE(WindowOf(edit), nullptr);
+  auto* label = Place<vcl::TLabel>(panel, 120, 5, 10, 10);
+  label->SetCaption("вторая");
+  auto* inner = Place<vcl::TPanel>(panel, 5, 80, 100, 40);
+  auto* box = Place<vcl::TCheckBox>(panel, 120, 80, 120, 20);
+  Pump();
+  std::vector<HWND> topDown;
+  for (HWND child = GetWindow(WindowOf(panel), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    topDown.push_back(child);
+  }
+  EXPECT_EQ(topDown, (std::vector<HWND>{WindowOf(box), WindowOf(inner), WindowOf(edit),
+                                        WindowOf(label), WindowOf(under)}));
+}
+
 TEST_F(ControlsTest, CheckBoxReportsEveryChangeOnceWhoeverMakesIt) {
   auto* box = Place<vcl::TCheckBox>(form, 10, 10, 120, 20);
   box->SetCaption("сложение");
