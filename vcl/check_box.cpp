@@ -22,9 +22,4 @@ void TCheckBox::SetChecked(bool checked) {
   platform::SetCheckBoxChecked(Peer(), checked);
 }
 
-void TCheckBox::HandOverFace() {
-  // The state is the platform's, which reports every change of it.
-  platform::SetText(Peer(), caption_);
-}
-
 }  // namespace vcl

@@ -286,6 +286,7 @@ void TControl::HandOver() {
   platform::SetCursor(peer_, cursor_);
   platform::SetToolTip(peer_, ToolTip());
   UpdateAccessibleName();
+  platform::SetText(peer_, ShownText());
   HandOverFace();
   // A window shows on request only (TForm), a control once in a parent.
   TControl::ApplyVisibility();

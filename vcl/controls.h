@@ -180,8 +180,9 @@ class TControl : public TComponent {
   void UpdateAccessibleName();
   // Moves the control without telling the parent (for layouts of the parent).
   void PlaceControl(int left, int top, int width, int height);
-  // What the kind adds to the state handed over (HandOver): its text and
-  // its face.
+  // Hands the platform the kind's face, its state beyond the common one
+  // and its text: at each change of it, and when the platform has made the
+  // control's native object (HandOver).
   virtual void HandOverFace() {}
 
  private:
@@ -191,8 +192,8 @@ class TControl : public TComponent {
   friend class PlatformEvents;
   // Hands the platform the control's whole state, through the setters that
   // hand it each change: the platform has just made the control's native
-  // object (PlatformEvents::Made). The look and the common state first, then
-  // the kind's, the visibility last.
+  // object (PlatformEvents::Made). The look and the common state first, the
+  // text it shows, then the kind's face, the visibility last.
   void HandOver();
   virtual void ApplyVisibility();
   // The client area's size in one direction: the control's own, a scroll
@@ -341,7 +342,7 @@ class TPanel : public TWinControl {
 
  protected:
   void UpdateAppearance() override;
-  void HandOverFace() override;
+  void HandOverFace() override { UpdateFace(); }
 
  private:
   void UpdateFace();
@@ -363,7 +364,6 @@ class TLabel : public TControl {
 
  protected:
   void UpdateAppearance() override;
-  void HandOverFace() override;
 
  private:
   void FitToText();
@@ -439,7 +439,6 @@ class TCheckBox : public TWinControl {
 
  protected:
   bool AcceptsFocus() const override { return true; }
-  void HandOverFace() override;
 
  private:
   std::string caption_;
@@ -467,7 +466,7 @@ class TSpeedButton : public TControl {
 
  protected:
   std::string FallbackAccessibleName() const override;
-  void HandOverFace() override;
+  void HandOverFace() override { UpdateFace(); }
 
  private:
   void UpdateFace();

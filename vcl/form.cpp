@@ -43,7 +43,6 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 }
 
 void TForm::HandOverFace() {
-  platform::SetText(Peer(), caption_);
   platform::SetBorderStyle(Peer(), borderStyle_);
   platform::SetOutline(Peer(), outline_, false);
   platform::SetTabOrder(Peer(), tabRing_);

@@ -10,7 +10,7 @@ TImage::TImage(TComponent* owner) : TControl(owner, platform::PeerKind::kImage) 
 
 void TImage::UpdateAppearance() {
   TControl::UpdateAppearance();
-  platform::SetImagePicture(Peer(), picture_.Data());
+  HandOverFace();
 }
 
 void TImage::HandOverFace() {

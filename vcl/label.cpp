@@ -33,8 +33,4 @@ void TLabel::FitToText() {
   SetBounds(Left(), Top(), size.width, size.height);
 }
 
-void TLabel::HandOverFace() {
-  platform::SetText(Peer(), caption_);
-}
-
 }  // namespace vcl

@@ -36,9 +36,4 @@ void TPanel::UpdateFace() {
   platform::SetPanelFace(Peer(), {bevelOuter_, statusBar_});
 }
 
-void TPanel::HandOverFace() {
-  platform::SetText(Peer(), caption_);
-  UpdateFace();
-}
-
 }  // namespace vcl

@@ -17,7 +17,7 @@ void TShape::SetShape(TShapeType shape) {
 
 void TShape::UpdateAppearance() {
   TControl::UpdateAppearance();
-  platform::SetShapeFace(Peer(), shape_, pen_.Color(), pen_.Width(), brush_.Color());
+  HandOverFace();
 }
 
 void TShape::HandOverFace() {

@@ -33,9 +33,4 @@ void TSpeedButton::UpdateFace() {
   platform::SetButtonFace(Peer(), {flat_, glyph_.data_, numGlyphs_});
 }
 
-void TSpeedButton::HandOverFace() {
-  platform::SetText(Peer(), caption_);
-  UpdateFace();
-}
-
 }  // namespace vcl

@@ -37,7 +37,8 @@ WNDPROC SystemEditProcedure() {
   return procedure;
 }
 
-// How much text a new box takes before it is given a limit.
+// The system's limit of a new box is at most this long (30,000 characters
+// under wine, 32,767 on Windows); a box whose limit is lifted takes far more.
 constexpr int kSystemLimit = 32767;
 
 class EditPeer : public ControlPeer {
@@ -75,10 +76,15 @@ class EditPeer : public ControlPeer {
     text.clear();
   }
 
-  // The length limit holds only for what the user types or pastes.
+  // The length limit holds only for what the user types or pastes. The
+  // text the box holds already is left as it is, the caret too: a caret
+  // moved is told to assistive technology.
   void ShowText(std::wstring value) override {
     if (hwnd == nullptr) {
       text = std::move(value);
+      return;
+    }
+    if (value == WindowText()) {
       return;
     }
     SetWindowTextW(hwnd, value.c_str());
@@ -91,15 +97,21 @@ class EditPeer : public ControlPeer {
   // handed back when it went: the box's text until a window holds it.
   std::wstring text;
 
+  // The text the window holds, which the user edits.
+  std::wstring WindowText() const {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
+    shown.resize(static_cast<size_t>(std::max(0, GetWindowTextW(hwnd, shown.data(), length + 1))));
+    return shown;
+  }
+
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
     switch (message) {
       case WM_DESTROY:
         // A window that goes while its box stays (its parent's went) hands
         // its text back, for the window the box is made with next.
         if (control != nullptr) {
-          text.assign(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-          text.resize(static_cast<size_t>(
-              GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+          text = WindowText();
         }
         return false;
       case WM_KEYDOWN:
@@ -278,14 +290,8 @@ ControlPeer* win32::NewEditPeer() {
 std::string platform::EditText(const ControlPeer* edit) {
   // The box holds its text, which the user edits; before it is made, the
   // text it was given.
-  if (edit->hwnd == nullptr) {
-    return win32::Narrow(static_cast<const EditPeer*>(edit)->text);
-  }
-  const int length = GetWindowTextLengthW(edit->hwnd);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(edit->hwnd, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(0, copied)));
-  return win32::Narrow(text);
+  const auto* peer = static_cast<const EditPeer*>(edit);
+  return win32::Narrow(edit->hwnd == nullptr ? peer->text : peer->WindowText());
 }
 
 void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
@@ -293,11 +299,10 @@ void platform::SetEditFace(ControlPeer* edit, const EditFace& face) {
     return;
   }
   EditPeer* peer = Edit(edit);
-  // 0 lifts a limit; a box never given one keeps the system's, the length
-  // of text a new box takes.
+  // 0: no limit, the system's own lifted too.
   const int limit = std::max(0, face.maxLength);
   const auto now = static_cast<int>(SendMessageW(edit->hwnd, EM_GETLIMITTEXT, 0, 0));
-  if (limit == 0 ? now < kSystemLimit : now != limit) {
+  if (limit == 0 ? now <= kSystemLimit : now != limit) {
     SendMessageW(edit->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   }
   const bool readOnly = (GetWindowLongPtrW(edit->hwnd, GWL_STYLE) & ES_READONLY) != 0;

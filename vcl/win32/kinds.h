@@ -130,6 +130,9 @@ class PaintedPeer : public ControlPeer {
   // The caption is the window's text, which assistive technology and other
   // programs read; the face shows it.
   void ShowText(std::wstring value) override {
+    if (hwnd == nullptr) {
+      return;
+    }
     ControlPeer::ShowText(value);
     caption = std::move(value);
     Invalidate(hwnd, false);

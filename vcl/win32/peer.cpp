@@ -306,6 +306,10 @@ bool ControlPeer::HandleMessage(UINT, WPARAM, LPARAM, LRESULT*) {
 }
 
 void ControlPeer::ShowText(std::wstring value) {
+  // Made later, the window takes its control's text then.
+  if (hwnd == nullptr) {
+    return;
+  }
   // Made with its control's text, a window is told only of a change: each
   // text set is a request to the window server under wine. The text the
   // window holds, not the name it may answer with (WM_GETTEXT).
@@ -658,7 +662,8 @@ std::vector<ControlPeer*> WindowsBottomUp(const ControlPeer* parent) {
 }
 
 // Brings the children's windows to the order wanted (bottom up), with the
-// fewest moves; the children without windows are made in their place.
+// fewest moves; the children without windows take their place when they are
+// made (PutInPlace).
 void ApplyStacking(const ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
   std::vector<ControlPeer*> wanted;
   for (ControlPeer* peer : bottomUp) {
@@ -1098,10 +1103,7 @@ void platform::SetCursor(ControlPeer* peer, TCursor cursor) {
 }
 
 void platform::SetText(ControlPeer* peer, const std::string& text) {
-  // An edit box keeps the text its window is made with.
-  if (peer->hwnd != nullptr || peer->kind == PeerKind::kEdit) {
-    peer->ShowText(win32::Wide(text));
-  }
+  peer->ShowText(win32::Wide(text));
 }
 
 void platform::SetToolTip(ControlPeer* peer, const std::string& text) {
@@ -1137,7 +1139,6 @@ std::string platform::AccessibleName(const ControlPeer* peer) {
 }
 
 void platform::SetStacking(ControlPeer* parent, const std::vector<ControlPeer*>& bottomUp) {
-  // The windows not made yet are made in their place.
   win32::ApplyStacking(parent, bottomUp);
 }
 

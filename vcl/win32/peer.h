@@ -59,8 +59,8 @@ class ControlPeer {
   // LookChanged.
   virtual void DensityChanged() {}
 
-  // Shows the text (platform::SetText) as the window's text. Called only
-  // while the window exists, but by the edit box, which keeps its text.
+  // Shows the text (platform::SetText) as the window's text; nothing while
+  // there is no window, but for the edit box, which keeps its text then.
   virtual void ShowText(std::wstring value);
 
   // Makes the kind's window as a child of the parent window, hidden, with
