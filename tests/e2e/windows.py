@@ -168,9 +168,9 @@ class WineSession(h.Session):
         super().close()
 
     def launch(self, *args, program=None, stderr=None):
-        """Starts the program (or another exe) under wine; app_process is the
-        wine process, which ends with the program's exit status. Its standard
-        error (and wine's) goes to stderr if given."""
+        """Starts the program (or another exe) under wine; app_process is its
+        wine-run, which ends with the program and with its exit status. Its
+        standard error (and wine's) goes to stderr if given."""
         program = program or self.program
         self.app_process = self._spawn("cifrozor", self._wine_args("--", program, *args),
                                        self._base_env("wine"), service=False, stderr=stderr)
